@@ -1,0 +1,337 @@
+// The record engine on a 200,000-record sales-detail table (912-byte records, 49 fields), clear
+// and protected with the standard KDF cost. Each operation is reported beside the time it takes
+// to read the same file's raw bytes (counter x_raw_read = operation time / raw read time), so the
+// numbers compare across machines.
+
+#include "sales_detail_table.h"
+
+#include "common/engine/record_table.h"
+#include "common/engine/table_protection.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int RecordCount = 200000;
+const QString Password = QStringLiteral("工厂2024");
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The fastest of a few plain reads of the whole file in 1 MiB blocks (from the page cache, as
+// the engine's own reads are after the first).
+double rawReadSeconds(const QString &path)
+{
+    std::vector<char> buffer(1 << 20);
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd < 0)
+            return 0;
+        const auto start = Clock::now();
+        quint64 sum = 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            sum += quint64(buffer[0]) + quint64(n);
+        benchmark::DoNotOptimize(sum);
+        best = std::min(best, secondsSince(start));
+        ::close(fd);
+    }
+    return best;
+}
+
+void dropFromPageCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// The two generated tables, made once per run in a temporary folder.
+struct Tables {
+    QTemporaryDir dir;
+    QString clear;
+    QString protectedPath;
+
+    Tables()
+    {
+        clear = dir.filePath(QStringLiteral("销售详细.edb"));
+        protectedPath = dir.filePath(QStringLiteral("销售详细-protected.edb"));
+        if (!salesbench::writeSalesDetailTable(clear, RecordCount))
+            qFatal("cannot generate the benchmark table");
+        std::filesystem::copy_file(clear.toStdString(), protectedPath.toStdString());
+        auto table = RecordTable::open(protectedPath, QString()).table;
+        if (!table || table->setPassword(Password, KdfCost::standard()) != TableError::None)
+            qFatal("cannot protect the benchmark table");
+        // A file just written by 200,000 small appends sits in the page cache in small pages and
+        // reads back several times slower than one read in from disk; start both alike.
+        for (const QString &path : {clear, protectedPath})
+            dropFromPageCache(path);
+    }
+
+    const QString &path(bool isProtected) const { return isProtected ? protectedPath : clear; }
+    // Measured afresh beside each benchmark, so that writeback or other load at the time
+    // affects both sides of the ratio alike.
+    double rawRead(bool isProtected) const { return rawReadSeconds(path(isProtected)); }
+    QString workCopy(bool isProtected) const
+    {
+        const QString work = dir.filePath(QStringLiteral("work.edb"));
+        std::filesystem::copy_file(path(isProtected).toStdString(), work.toStdString(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        return work;
+    }
+};
+
+const Tables &tables()
+{
+    static const Tables instance;
+    return instance;
+}
+
+void reportAgainstRawRead(benchmark::State &state, double totalSeconds, double rawSeconds)
+{
+    const double perIteration = totalSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["raw_read_ms"] = rawSeconds * 1e3;
+    state.counters["x_raw_read"] = rawSeconds > 0 ? perIteration / rawSeconds : 0;
+}
+
+bool isProtectedArg(const benchmark::State &state)
+{
+    return state.range(0) != 0;
+}
+
+void BM_KeyDerivation(benchmark::State &state)
+{
+    const KdfCost cost = KdfCost::standard();
+    std::array<uchar, edb::SaltSize> salt{};
+    for (auto _ : state) {
+        PasswordKeys keys;
+        if (!keys.derive(Password, salt, cost))
+            state.SkipWithError("derivation failed");
+        benchmark::DoNotOptimize(keys.verifier);
+    }
+    state.counters["ops_limit"] = cost.opsLimit;
+    state.counters["mem_MiB"] = cost.memLimitKiB / 1024.0;
+}
+BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Open(benchmark::State &state)
+{
+    const bool isProtected = isProtectedArg(state);
+    const QString &path = tables().path(isProtected);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto opened = RecordTable::open(path, Password, RecordTable::Access::ReadOnly);
+        const double seconds = secondsSince(start);
+        if (!opened.table)
+            state.SkipWithError("open failed");
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+BENCHMARK(BM_Open)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Every field of every record as a value: the text of the 48 texts, the date-time of the first.
+void BM_ScanAllFieldsAsText(benchmark::State &state)
+{
+    const bool isProtected = isProtectedArg(state);
+    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
+    if (!table) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    const int fields = int(table->layout().fields.size());
+    double total = 0;
+    for (auto _ : state) {
+        qsizetype characters = 0;
+        const auto start = Clock::now();
+        table->scan([&](int, const Record &record) {
+            benchmark::DoNotOptimize(record.dateTime(0));
+            for (int f = 1; f < fields; ++f)
+                characters += record.text(f).size();
+            return true;
+        });
+        const double seconds = secondsSince(start);
+        benchmark::DoNotOptimize(characters);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["records"] = table->count();
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+BENCHMARK(BM_ScanAllFieldsAsText)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same scan reading every text field's stored bytes without making a QString: the engine's
+// own share of the scan (reads, decryption, record copies).
+void BM_ScanAllFieldsRaw(benchmark::State &state)
+{
+    const bool isProtected = isProtectedArg(state);
+    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
+    if (!table) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    const int fields = int(table->layout().fields.size());
+    double total = 0;
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        const auto start = Clock::now();
+        table->scan([&](int, const Record &record) {
+            for (int f = 1; f < fields; ++f)
+                bytes += record.rawText(f).size();
+            return true;
+        });
+        const double seconds = secondsSince(start);
+        benchmark::DoNotOptimize(bytes);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+BENCHMARK(BM_ScanAllFieldsRaw)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The records alone, no field read: the engine's share of a scan.
+void BM_ScanRecordsOnly(benchmark::State &state)
+{
+    const bool isProtected = isProtectedArg(state);
+    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
+    if (!table) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        int deleted = 0;
+        const auto start = Clock::now();
+        table->scan([&](int, const Record &record) {
+            deleted += record.isDeleted();
+            return true;
+        });
+        const double seconds = secondsSince(start);
+        benchmark::DoNotOptimize(deleted);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+BENCHMARK(BM_ScanRecordsOnly)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reading records one by one by number, as the list loaders do with read(n).
+void BM_ReadEachRecord(benchmark::State &state)
+{
+    const bool isProtected = isProtectedArg(state);
+    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
+    if (!table) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        qsizetype characters = 0;
+        const auto start = Clock::now();
+        for (int n = table->count(); n >= 1; --n)
+            characters += table->read(n).text(47).size();
+        const double seconds = secondsSince(start);
+        benchmark::DoNotOptimize(characters);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+BENCHMARK(BM_ReadEachRecord)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first findFirst() on 系统编码 builds the index (a pass over the file, decrypting only that
+// field); the lookups after it are hash probes.
+void BM_FindFirstIndexBuild(benchmark::State &state)
+{
+    const bool isProtected = isProtectedArg(state);
+    double total = 0;
+    for (auto _ : state) {
+        auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
+        if (!table) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        const int code = table->fieldIndex(u"系统编码");
+        const auto start = Clock::now();
+        const int found = table->findFirst(code, u"150000");
+        const double seconds = secondsSince(start);
+        if (found != 150000)
+            state.SkipWithError("wrong record found");
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+BENCHMARK(BM_FindFirstIndexBuild)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Append10000(benchmark::State &state)
+{
+    const bool isProtected = isProtectedArg(state);
+    std::vector<std::vector<FieldValue>> records;
+    for (int i = 0; i < 10000; ++i)
+        records.push_back(salesbench::salesDetailValues(RecordCount + 1 + i));
+    double total = 0;
+    for (auto _ : state) {
+        auto table = RecordTable::open(tables().workCopy(isProtected), Password).table;
+        if (!table) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        const auto start = Clock::now();
+        for (const auto &values : records) {
+            if (table->append(values) != TableError::None)
+                state.SkipWithError("append failed");
+        }
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+BENCHMARK(BM_Append10000)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Purging every tenth record: a rewrite of the other 90% with fsync and rename.
+void BM_PurgeTenPercent(benchmark::State &state)
+{
+    const bool isProtected = isProtectedArg(state);
+    double total = 0;
+    for (auto _ : state) {
+        auto table = RecordTable::open(tables().workCopy(isProtected), Password).table;
+        if (!table) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        for (int n = 1; n <= table->count(); n += 10)
+            table->markDeleted(n);
+        const auto start = Clock::now();
+        if (table->purgeDeleted() != TableError::None)
+            state.SkipWithError("purge failed");
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+BENCHMARK(BM_PurgeTenPercent)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "common/engine/table_error.h"
+#include "common/engine/table_layout.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// One field value of a record: a text for text fields, a date-time for date-time fields.
+using FieldValue = std::variant<QString, QDateTime>;
+
+// Cost of the password key derivation (Argon2id). `standard()` costs about 50 ms per open here;
+// tests use `minimal()`. The cost a table was protected with is stored in its header.
+struct KdfCost {
+    quint32 opsLimit = 0;
+    quint32 memLimitKiB = 0;
+
+    static KdfCost standard();
+    static KdfCost minimal();
+};
+
+// A decrypted copy of one record. Reading a field never touches the file.
+class Record {
+public:
+    Record() = default;
+    Record(const TableLayout *layout, QByteArray bytes);
+
+    bool isValid() const { return m_layout != nullptr; }
+    bool isDeleted() const;
+
+    QString text(int field) const;
+    QString text(QStringView fieldName) const;
+    QDateTime dateTime(int field) const;
+    QDateTime dateTime(QStringView fieldName) const;
+    FieldValue value(int field) const;
+
+    // The stored bytes of a text field up to its zero padding (GBK), without decoding.
+    QByteArrayView rawText(int field) const;
+
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    const TableLayout *m_layout = nullptr;
+    QByteArray m_bytes; // the whole record, engine prefix included, in the clear
+};
+
+// One open table file. Records are numbered from 1; record count() is the last and newest.
+//
+// Thread rules: every method may be called from any thread; calls are serialised by an internal
+// mutex. Record numbers stay valid until purgeDeleted() or another writer changes the table, so
+// a job that reads and writes many records must own the table for its length (the ledger keeps
+// one job at a time per account).
+//
+// Durability: writeField() and append() reach the file before they return (one pwrite each);
+// purgeDeleted() and setPassword() write a temporary file, sync it and rename it over the table.
+// A record cut short at the end of the file (a crash during an append) is ignored, and cut off
+// when the table is opened for writing.
+class RecordTable {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    struct OpenResult {
+        std::unique_ptr<RecordTable> table;
+        TableError error = TableError::None;
+    };
+
+    // Opens `path` with `password`. A table that was never given a password opens with any
+    // password, the empty one included.
+    static OpenResult open(const QString &path, const QString &password, Access access = Access::ReadWrite);
+
+    ~RecordTable();
+    RecordTable(const RecordTable &) = delete;
+    RecordTable &operator=(const RecordTable &) = delete;
+
+    const QString &path() const { return m_path; }
+    // The file name without ".edb": the name callers address the table by.
+    QString name() const;
+    const TableLayout &layout() const { return m_layout; }
+    int fieldIndex(QStringView name) const { return m_layout.fieldIndex(name); }
+    // Byte width of a field (GBK bytes for texts, 8 for a date-time); 0 for an unknown field.
+    int fieldWidth(QStringView name) const;
+    bool isProtected() const;
+    bool isReadOnly() const { return m_access == Access::ReadOnly; }
+
+    int count() const;
+
+    // Record n (1-based); an invalid Record when n is out of range or the read fails.
+    Record read(int n) const;
+
+    // Calls `visit(n, record)` for records first..last in order, reading the file in large
+    // blocks. Stops early when `visit` returns false. last = -1 means up to count().
+    void scan(const std::function<bool(int, const Record &)> &visit, int first = 1, int last = -1) const;
+
+    TableError writeField(int n, int field, const FieldValue &value);
+    TableError writeField(int n, QStringView fieldName, const FieldValue &value);
+
+    // Appends one record given one value per field, in field order. Nothing is written when any
+    // value is refused.
+    TableError append(const std::vector<FieldValue> &values);
+
+    // Marks record n deleted; purgeDeleted() removes every marked record, and the records behind
+    // them move down.
+    TableError markDeleted(int n);
+    TableError purgeDeleted();
+
+    // Protects the table with `password` (re-encrypting every record into a new file).
+    TableError setPassword(const QString &password, KdfCost cost = KdfCost::standard());
+
+    // The number of the first record (from 1) whose text field `field` holds exactly `text`, or 0.
+    // Backed by an index built on first use and kept up to date by this object's writes.
+    int findFirst(int field, QStringView text) const;
+
+    // Checks a value against a field without writing it.
+    TableError checkValue(int field, const FieldValue &value) const;
+
+private:
+    struct Impl;
+    explicit RecordTable(std::unique_ptr<Impl> impl);
+
+    std::unique_ptr<Impl> m_impl;
+    QString m_path;
+    TableLayout m_layout;
+    Access m_access = Access::ReadWrite;
+};

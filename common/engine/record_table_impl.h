@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/engine/record_block_cache.h"
+#include "common/engine/record_key_index.h"
+#include "common/engine/record_table.h"
+#include "common/engine/table_file.h"
+#include "common/engine/table_protection.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+
+// A run of records read for RecordTable::scan(), decrypted outside the table's lock with the
+// cipher that was current when they were read.
+struct ScanChunk {
+    int first = 0;    // record number of the first record
+    qint64 count = 0; // whole records in `bytes`; 0 at the end or after a failed read
+    quint64 generation = 0;
+    QByteArray bytes;
+    RecordCipher cipher;
+
+    void decrypt(quint32 recordLength);
+};
+
+// The state of one open table behind RecordTable's public methods, which take the mutex and
+// check their arguments; the methods here assume both done.
+struct RecordTable::Impl {
+    // Bulk reads and rewrites move about this many bytes per system call.
+    static constexpr quint64 ChunkBytes = 1 << 20;
+
+    // Guards every member below; RecordTable's own members are fixed after open.
+    mutable std::mutex mutex;
+    // Bumped by every change of the records, so a scan running outside the lock notices them.
+    std::atomic<quint64> generation{0};
+
+    QString path;
+    TableLayout layout; // a copy, so that helpers need not reach back into RecordTable
+    TableFile file;
+    QByteArray image;   // header and descriptors exactly as in the file
+    quint64 dataStart = 0;
+    quint32 recordLength = 0;
+    quint64 recordsPerChunk = 1;
+    int count = 0;
+    TableProtection protection;
+    RecordCipher cipher;
+    mutable RecordBlockCache cache;
+    // Indexes of the text fields that findFirst() has been asked about, by field number.
+    mutable std::map<int, RecordKeyIndex> indexes;
+
+    quint64 recordOffset(quint64 slot) const { return dataStart + slot * recordLength; }
+    quint32 bodyLength() const { return recordLength - edb::RecordPrefixSize; }
+
+    void decryptInPlace(uchar *record, quint64 slot) const;
+
+    // Reads up to `wanted` whole records from `slot` on, as stored (still encrypted); returns
+    // how many were read, or -1 when the read failed.
+    qint64 readStored(quint64 slot, quint64 wanted, QByteArray &buffer) const;
+
+    // Calls visit(slot, storedRecord) for slots from .. to - 1, a chunk at a time. False on a
+    // failed read, or when visit returned false.
+    template<typename Visit>
+    bool forEachStored(quint64 from, quint64 to, Visit &&visit) const
+    {
+        QByteArray buffer;
+        for (quint64 first = from; first < to;) {
+            const qint64 got = readStored(first, std::min(recordsPerChunk, to - first), buffer);
+            if (got <= 0)
+                return false;
+            auto *p = reinterpret_cast<uchar *>(buffer.data());
+            for (qint64 i = 0; i < got; ++i, p += recordLength) {
+                if (!visit(first + quint64(i), p))
+                    return false;
+            }
+            first += quint64(got);
+        }
+        return true;
+    }
+
+    // Records first .. last (numbers from 1, cut to the current count), as stored.
+    ScanChunk readChunk(int first, int last) const;
+
+    // The clear bytes of record `slot`, through the block cache; nullptr on a failed read. Valid
+    // until the cache is next filled or dropped.
+    uchar *clearRecord(quint64 slot) const;
+
+    // The stored bytes of text field `field` of a clear record, up to the zero padding.
+    QByteArrayView keyOf(const uchar *clear, int field) const;
+
+    // Builds the index of text field `field` by one pass over the file; nullptr on a failed read.
+    RecordKeyIndex *buildIndex(int field) const;
+
+    // The first record holding `key` in `field`, by a scan; 0 when none does.
+    int searchLowest(int field, QByteArrayView key) const;
+
+    // Writes the table anew beside itself, with `newProtection` in its header and every record
+    // (but the deleted ones when `dropDeleted`) encrypted with `newCipher` in its new slot, puts
+    // it in the table's place and goes on with it. Io when anything failed; the table is
+    // unchanged then.
+    TableError rewrite(const TableProtection &newProtection, const RecordCipher &newCipher,
+                       bool dropDeleted);
+};

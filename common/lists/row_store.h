@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace row_store_detail {
+
+// Reads the LEB128 cell length at `p` and moves `p` past it.
+inline std::uint32_t readLength(const unsigned char *&p)
+{
+    std::uint32_t value = 0;
+    int shift = 0;
+    for (;;) {
+        const unsigned char b = *p++;
+        value |= std::uint32_t(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return value;
+        shift += 7;
+    }
+}
+
+} // namespace row_store_detail
+
+// How a list view paints its rows: the whole table in the blue scheme, or a filtered subset in red.
+enum class ListColourMode { WholeTableBlue, SubsetRed };
+
+// The data behind a list view: rows of cell texts with a fixed number of columns.
+//
+// Storage: each row is one run of bytes, its cells in UTF-8, each preceded by its byte length as
+// a LEB128 varint. Runs are appended to arena chunks that grow to 4 MiB and never move, and a
+// per-row index entry (chunk, offset, length) says where a row lives. Rewriting a row appends a
+// new run and turns the old one into garbage; once the garbage outweighs the live bytes the store
+// is compacted. Reordering rows moves index entries only.
+//
+// Rows and columns are 0-based. A row given with fewer cells than columns gets empty cells, extra
+// cells are dropped. Texts are kept exactly, except that an unpaired UTF-16 surrogate becomes
+// U+FFFD. Reads out of range give empty results; mutators out of range change nothing and
+// return false.
+//
+// Not thread-safe: one owner at a time. A loader thread may build a store and then hand it over
+// whole (move it). Views returned by cellUtf8() and forEachCell() point into the arena and stay
+// valid until the next mutation.
+class RowStore {
+public:
+    explicit RowStore(int columnCount);
+    RowStore(RowStore &&other) noexcept;
+    RowStore &operator=(RowStore &&other) noexcept;
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+    ~RowStore();
+
+    int rowCount() const { return int(m_index.size()); }
+    int columnCount() const { return m_columnCount; }
+
+    QString cell(int row, int column) const;
+    QByteArrayView cellUtf8(int row, int column) const;
+    QStringList row(int row) const;
+
+    // Calls visit(int column, QByteArrayView utf8) for every cell of the row, in column order,
+    // in one pass over the row's bytes.
+    template <typename Visitor>
+    void forEachCell(int row, Visitor &&visit) const;
+
+    void appendRow(const QStringList &cells);
+    void appendRow(std::span<const QStringView> cells);
+    // `row` may be rowCount() (append).
+    bool insertRow(int row, const QStringList &cells);
+    bool setRow(int row, const QStringList &cells);
+    bool setCell(int row, int column, QStringView text);
+    bool removeRows(int first, int count);
+    bool removeRow(int row) { return removeRows(row, 1); }
+    // Removes all rows and frees their memory; the column count and colour mode stay.
+    void clear();
+    // Room in the row index; the cell bytes grow chunk by chunk anyway.
+    void reserve(int rows);
+
+    // newOrder[i] is the old row that becomes row i. O(rows): only index entries move. False,
+    // and nothing changes, unless newOrder is a permutation of 0..rowCount()-1.
+    bool permute(const std::vector<int> &newOrder);
+
+    ListColourMode colourMode() const { return m_colourMode; }
+    void setColourMode(ListColourMode mode) { m_colourMode = mode; }
+
+    // Bytes held by the store: the chunks' full capacity, the row index and the bookkeeping.
+    qint64 memoryUsage() const;
+    // Bytes of rewritten or removed rows still held in the chunks.
+    qint64 garbageBytes() const { return m_garbageBytes; }
+    // Copies the live rows into fresh chunks and frees the old ones. Runs by itself when the
+    // garbage outweighs the live bytes.
+    void compact();
+
+private:
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        std::uint32_t capacity = 0;
+        std::uint32_t used = 0;
+    };
+    struct RowRef {
+        std::uint32_t chunk = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+
+    // The encoded cells of a row that exists.
+    QByteArrayView rowBytes(int row) const;
+    // Room for `size` bytes that stays put until the store is compacted or cleared.
+    RowRef allocate(std::uint32_t size);
+    char *address(const RowRef &ref) { return m_chunks[ref.chunk].data.get() + ref.offset; }
+    RowRef encodeRow(std::span<const QStringView> cells);
+    void retire(const RowRef &ref);
+    void compactIfWasteful();
+
+    int m_columnCount = 0;
+    std::vector<RowRef> m_index;
+    std::vector<Chunk> m_chunks;
+    // The chunk that small rows are appended to (0xFFFFFFFF: none yet); a row too large for a
+    // full-sized chunk gets a chunk of its own.
+    std::uint32_t m_current = 0xFFFFFFFFu;
+    std::uint32_t m_nextChunkBytes = 4 * 1024;
+    qint64 m_liveBytes = 0;
+    qint64 m_garbageBytes = 0;
+    ListColourMode m_colourMode = ListColourMode::WholeTableBlue;
+};
+
+template <typename Visitor>
+void RowStore::forEachCell(int row, Visitor &&visit) const
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const auto *p = reinterpret_cast<const unsigned char *>(rowBytes(row).data());
+    for (int column = 0; column < m_columnCount; ++column) {
+        const std::uint32_t length = row_store_detail::readLength(p);
+        visit(column, QByteArrayView(reinterpret_cast<const char *>(p), qsizetype(length)));
+        p += length;
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/engine/record_table.h"
+#include "common/store/table_catalog.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
+
+// The open tables of one account folder. The ledger opens all six at login and keeps them until
+// lock, exit or restore; the query server opens the four it reads for one request.
+//
+// Thread rules: the Account and its tables may be used from any thread (each table serialises
+// its own calls); callers keep one job at a time per account so that record numbers they hold
+// stay valid.
+class Account {
+public:
+    struct OpenResult {
+        std::unique_ptr<Account> account;
+        TableError error = TableError::None;
+        TableId failedTable = TableId::PurchaseDetail; // meaningful when error != None
+    };
+
+    // Opens `tables` of `folder` in the given order with `password`. On the first failure every
+    // table opened before it is closed again and the failure is returned.
+    static OpenResult open(const QString &folder, const QString &password,
+                           RecordTable::Access access = RecordTable::Access::ReadWrite,
+                           std::span<const TableId> tables = AllTables);
+
+    ~Account();
+
+    const QString &folder() const { return m_folder; }
+    bool has(TableId id) const;
+    // The table must be open (has(id)).
+    RecordTable &table(TableId id);
+    const RecordTable &table(TableId id) const;
+
+    // Closes every table; the Account holds none afterwards.
+    void close();
+
+private:
+    explicit Account(QString folder);
+
+    QString m_folder;
+    std::array<std::unique_ptr<RecordTable>, AllTables.size()> m_tables;
+};
+
+// The tables of AllTables whose files are missing from `folder`, in that order.
+std::vector<TableId> missingTables(const QString &folder);
+
+// Writes the empty-table image of `id` to `path` through a temporary file and a rename.
+bool writeEmptyTable(const QString &path, TableId id);
+
+struct CreateTablesResult {
+    TableError error = TableError::None;
+    TableId failedTable = TableId::PurchaseDetail;
+};
+
+// Creates each missing table of `folder` from its empty image and protects it with `password`.
+// Stops at the first table that cannot be written, opened or protected.
+CreateTablesResult createMissingTables(const QString &folder, const QString &password,
+                                       KdfCost cost = KdfCost::standard());

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// A Windows-style INI file in GBK: "[section]" lines and "key=value" lines. Section and key
+// names match without regard to ASCII case; a missing file or key reads as the default.
+// Each call reads the file afresh; each write rewrites it through a temporary file and a rename,
+// so a crash never leaves half a file. Calls are serialised process-wide, so writes from the UI
+// thread and a loader thread cannot lose each other's keys.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString &path() const { return m_path; }
+
+    QString value(QStringView section, QStringView key, const QString &defaultValue = {}) const;
+
+    // False when the file cannot be written or a text has no GBK form; the file is then unchanged.
+    bool setValue(QStringView section, QStringView key, const QString &value);
+
+private:
+    QString m_path;
+};

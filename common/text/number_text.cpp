@@ -1,0 +1,78 @@
+#include "common/text/number_text.h"
+
+#include <cmath>
+
+double numberFromText(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Accumulate digits as an integer mantissa and a decimal exponent, so that "0.1" gives the
+    // same double as the compiler's 0.1 for all texts of up to 19 digits.
+    quint64 mantissa = 0;
+    int digits = 0;
+    int exponent = 0;
+    bool any = false;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        any = true;
+        if (digits < 19) {
+            mantissa = mantissa * 10 + quint64(text[i].unicode() - u'0');
+            if (mantissa)
+                ++digits;
+        } else {
+            ++exponent;
+        }
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+            any = true;
+            if (digits < 19) {
+                mantissa = mantissa * 10 + quint64(text[i].unicode() - u'0');
+                if (mantissa)
+                    ++digits;
+                --exponent;
+            }
+        }
+    }
+    if (!any)
+        return 0.0;
+    double value = double(mantissa);
+    if (exponent < 0)
+        value /= std::pow(10.0, -exponent);
+    else if (exponent > 0)
+        value *= std::pow(10.0, exponent);
+    return negative ? -value : value;
+}
+
+QString textFromNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const double magnitude = std::fabs(value);
+    const int integerDigits = magnitude < 1.0 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+    const int decimals = std::clamp(15 - integerDigits, 0, 10);
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    if (text == u"-0")
+        text = QStringLiteral("0");
+    return text;
+}
+
+qint64 integerPart(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return qint64(std::trunc(value));
+}

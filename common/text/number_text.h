@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Quantities, prices and amounts are stored and shown as texts. These two functions are the
+// only way the program turns them into numbers and back.
+
+// The number at the start of `text` (after leading blanks): an optional sign, digits, an
+// optional point and digits; no exponent. A text that starts with no number gives 0
+// ("abc" -> 0, "12.5双" -> 12.5, "-3" -> -3, ".5" -> 0.5).
+double numberFromText(QStringView text);
+
+// Decimal text without exponent, without trailing zeros and without a point for whole numbers
+// (3.5, 12, -0.25). Keeps at most 15 significant digits and at most 10 decimals.
+QString textFromNumber(double value);
+
+// The integer part of a number, cut toward zero (12.9 -> 12, -12.9 -> -12).
+qint64 integerPart(double value);
