@@ -1,0 +1,157 @@
+#include "app/screenshot_mode.h"
+
+#include "shell/core/account_names.h"
+#include "shell/core/account_setup.h"
+#include "shell/core/main_pages.h"
+#include "shell/core/toolbar_actions.h"
+#include "shell/ui/login_window.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/shell_windows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Answers nothing: a screenshot run must never wait for a person.
+class HeadlessPrompter : public Prompter {
+public:
+    void message(const QString &title, const QString &text, MessageIcon) override { note(title, text); }
+    bool question(const QString &title, const QString &text) override
+    {
+        note(title, text);
+        return false;
+    }
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &, InputEcho) override
+    {
+        note(title, prompt);
+        return std::nullopt;
+    }
+    std::optional<QString> openFileName(const QString &title, const QString &, const QString &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+    std::optional<QString> saveFileName(const QString &title, const QString &, const QString &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+    std::optional<QString> folder(const QString &title, const QString &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+    std::optional<QColor> colour(const QString &title, const QColor &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+    std::optional<QFont> font(const QString &title, const QFont &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+
+private:
+    static void note(const QString &title, const QString &text)
+    {
+        std::fprintf(stderr, "screenshot: prompt [%s] %s\n", qPrintable(title), qPrintable(text));
+    }
+};
+
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget *widget, const QString &path)
+{
+    const bool saved = widget->grab().save(path, "PNG");
+    std::fprintf(stderr, "screenshot: %s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+// The toolbar button that shows each page; page 7 has none.
+int toolbarButtonFor(int page)
+{
+    for (int button = 0; button < ToolbarButtonCount; ++button) {
+        if (toolbarAction(button).page == page)
+            return button;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool screenshotModeRequested()
+{
+    return qEnvironmentVariableIsSet("ZELQUOR_SCREENSHOT_DIR");
+}
+
+int runScreenshotMode(QApplication &app, ShellServices &services, std::vector<MainWindowInstaller> features)
+{
+    const QString outFolder = qEnvironmentVariable("ZELQUOR_SCREENSHOT_DIR");
+    const QString account = qEnvironmentVariable("ZELQUOR_SCREENSHOT_ACCOUNT");
+    const QString password = qEnvironmentVariable("ZELQUOR_SCREENSHOT_PASSWORD");
+    if (!QDir().mkpath(outFolder) || account.isEmpty()) {
+        std::fprintf(stderr, "screenshot: needs ZELQUOR_SCREENSHOT_DIR and ZELQUOR_SCREENSHOT_ACCOUNT\n");
+        return 2;
+    }
+    const QDir out(outFolder);
+
+    HeadlessPrompter prompter;
+    ShellServices shot{services.paths, services.session, prompter, services.timing, services.kdfCost,
+                       services.exitProgram, [](const QUrl &) {}, services.maker};
+    shot.timing.loginFadeOutStepUs = 0;
+    shot.timing.mainWindowFadeInStepUs = 0;
+
+    if (qEnvironmentVariable("ZELQUOR_SCREENSHOT_CREATE") == u"1"
+        && checkNewAccountName(shot.paths, account) == NewAccountNameCheck::Accepted) {
+        const auto folder = shot.paths.accountFolder(account);
+        if (!folder || !initializeAccount(shot.paths, *folder, password, shot.kdfCost).ok) {
+            std::fprintf(stderr, "screenshot: could not create the account\n");
+            return 1;
+        }
+    }
+
+    ShellWindows windows(shot, std::move(features));
+    LoginWindow *login = windows.showLoginWindow();
+    settle(300);
+    int failures = save(login, out.filePath(QStringLiteral("00-登录.png"))) ? 0 : 1;
+
+    login->findChild<QComboBox *>(QStringLiteral("_启动窗口_登录选择夹_组合框_帐号"))->setEditText(account);
+    login->findChild<QLineEdit *>(QStringLiteral("_启动窗口_登录选择夹_编辑框_密码"))->setText(password);
+    login->logIn();
+    MainWindow *main = windows.mainWindow();
+    if (!main || !main->isVisible()) {
+        std::fprintf(stderr, "screenshot: the login did not reach the main window\n");
+        return 1;
+    }
+    main->jobs().waitForIdle(120000);
+    settle(500);
+
+    for (int page = 0; page < MainPageCount; ++page) {
+        const int button = toolbarButtonFor(page);
+        if (button >= 0)
+            main->handleToolbarButton(button);
+        else
+            main->mainTab()->setCurrentIndex(page);
+        main->jobs().waitForIdle(120000);
+        settle(200);
+        const QString name = QStringLiteral("%1-%2.png").arg(page + 1, 2, 10, QLatin1Char('0')).arg(mainPageTitle(page));
+        failures += save(main, out.filePath(name)) ? 0 : 1;
+    }
+    Q_UNUSED(app);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/store/paths.h"
+
+#include <QStringView>
+
+// Why a name typed into the login combo cannot become a new account.
+enum class NewAccountNameCheck {
+    Accepted,
+    NotAName,       // empty, ".", "..", or holding a separator or control character
+    Reserved,       // "temp" or "自动备份", the program's own folders
+    AlreadyExists,  // something of that name already lies in the data root
+};
+
+NewAccountNameCheck checkNewAccountName(const Paths &paths, QStringView name);
+
+// Whether a name may be logged in to at all: a plain folder name other than "自动备份". The
+// staging folder "temp" may be, since a view-only restore leaves an account there.
+bool canLogInTo(QStringView name);
+
+// The account folder of a name that can be logged in to and whose folder exists, else nothing.
+std::optional<QString> existingAccountFolder(const Paths &paths, QStringView name);

@@ -1,0 +1,322 @@
+#include "shell/ui/login_window.h"
+
+#include "common/store/account_settings.h"
+#include "common/ui/pressable_label.h"
+#include "common/ui/window_fade.h"
+#include "shell/core/account_listing.h"
+#include "shell/core/account_names.h"
+#include "shell/core/account_setup.h"
+#include "shell/core/login_wait.h"
+#include "shell/core/session_folders.h"
+#include "shell/ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+const QString Notice = QStringLiteral("提示");
+
+} // namespace
+
+LoginWindow::LoginWindow(ShellServices &services, MainWindowFactory createMainWindow, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_createMainWindow(std::move(createMainWindow))
+{
+    setWindowTitle(QStringLiteral("Zelquor进销存 4.9"));
+    buildControls();
+    setFixedSize(382, 278);
+}
+
+void LoginWindow::buildControls()
+{
+    m_tab = new QTabWidget(this);
+    m_tab->setObjectName(QStringLiteral("_启动窗口_登录选择夹"));
+    m_tab->setGeometry(6, 6, 370, 266);
+    auto *page = new QWidget;
+    m_tab->addTab(page, QStringLiteral("用户登录"));
+
+    m_titleLabel = new QLabel(QStringLiteral("进销存管理系统"), page);
+    m_titleLabel->setObjectName(QStringLiteral("_启动窗口_登录选择夹_软件标题"));
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setPointSize(18);
+    titleFont.setBold(true);
+    m_titleLabel->setFont(titleFont);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setGeometry(0, 12, 362, 40);
+
+    auto *accountLabel = new QLabel(QStringLiteral("帐号:"), page);
+    accountLabel->setGeometry(56, 72, 40, 26);
+    m_accountCombo = new QComboBox(page);
+    m_accountCombo->setObjectName(QStringLiteral("_启动窗口_登录选择夹_组合框_帐号"));
+    m_accountCombo->setEditable(true);
+    m_accountCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_accountCombo->setGeometry(100, 72, 180, 26);
+
+    m_createAccountLabel = new PressableLabel(QStringLiteral("创建账户"), page);
+    m_createAccountLabel->setObjectName(QStringLiteral("标签_创建账户"));
+    m_createAccountLabel->setGeometry(288, 72, 60, 26);
+    m_createAccountLabel->setStyleSheet(QStringLiteral("color: #2f76d2; text-decoration: underline;"));
+
+    auto *passwordLabel = new QLabel(QStringLiteral("密码:"), page);
+    passwordLabel->setGeometry(56, 110, 40, 26);
+    m_passwordEdit = new QLineEdit(page);
+    m_passwordEdit->setObjectName(QStringLiteral("_启动窗口_登录选择夹_编辑框_密码"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setGeometry(100, 110, 180, 26);
+
+    m_loginButton = new QPushButton(QStringLiteral("登录"), page);
+    m_loginButton->setObjectName(QStringLiteral("_启动窗口_登录选择夹_按钮_登录"));
+    m_loginButton->setGeometry(100, 154, 84, 30);
+    m_quitButton = new QPushButton(QStringLiteral("退出程序"), page);
+    m_quitButton->setObjectName(QStringLiteral("_启动窗口_登录选择夹_按钮_退出程序"));
+    m_quitButton->setGeometry(196, 154, 84, 30);
+
+    m_progressLabel = new QLabel(QStringLiteral("正在登录，请稍候..."), page);
+    m_progressLabel->setObjectName(QStringLiteral("_启动窗口_登录选择夹_登录说明"));
+    m_progressLabel->setGeometry(0, 196, 362, 24);
+    m_progressLabel->setAlignment(Qt::AlignCenter);
+    m_progressLabel->hide();
+
+    connect(m_loginButton, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(m_quitButton, &QPushButton::clicked, this, &LoginWindow::quitProgram);
+    connect(m_createAccountLabel, &PressableLabel::pressed, this, &LoginWindow::startCreateAccount);
+    connect(m_passwordEdit, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
+    // The user's choice from the list; typing a name or pressing Enter is no choice.
+    connect(m_accountCombo, &QComboBox::activated, this, &LoginWindow::clearPasswordOnAccountChange);
+    // Enter in the combo logs in; the combo itself must not see it (it would pick a list item).
+    m_accountCombo->lineEdit()->installEventFilter(this);
+}
+
+void LoginWindow::prepareLoginWindow()
+{
+    // A window shown again (after an account was deleted) starts with no login under way.
+    m_services.session.loginInProgress = false;
+    m_accountCombo->addItems(listAccountNames(m_services.paths.dataRoot()));
+    m_accountCombo->setCurrentIndex(-1);
+    m_accountCombo->setEditText(QString());
+    show();
+    m_accountCombo->setFocus();
+}
+
+bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_accountCombo->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            logIn();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginWindow::clearPasswordOnAccountChange()
+{
+    m_passwordEdit->clear();
+    m_passwordEdit->setFocus();
+}
+
+void LoginWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_services.session.loginInProgress) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_services.exitProgram(0);
+}
+
+void LoginWindow::quitProgram()
+{
+    m_services.exitProgram(0);
+}
+
+void LoginWindow::reportProgramError()
+{
+    m_services.prompter.message(Notice, QStringLiteral("程序出现错误！"));
+    m_services.exitProgram(0);
+}
+
+void LoginWindow::startCreateAccount()
+{
+    const QString name = m_accountCombo->currentText();
+    switch (checkNewAccountName(m_services.paths, name)) {
+    case NewAccountNameCheck::NotAName:
+        m_services.prompter.message(Notice, QStringLiteral("请在帐号输入框中输入您需要创建的帐号！"));
+        return;
+    case NewAccountNameCheck::Reserved:
+        m_services.prompter.message(Notice, QStringLiteral("这个名称是程序自用的文件夹，不能作为帐号！"));
+        return;
+    case NewAccountNameCheck::AlreadyExists:
+        m_services.prompter.message(Notice, QStringLiteral("已经存在这个帐号！"));
+        return;
+    case NewAccountNameCheck::Accepted:
+        break;
+    }
+    askAccountPassword(*m_services.paths.accountFolder(name));
+}
+
+LoginWindow::PasswordOutcome LoginWindow::askAccountPassword(const QString &accountFolder)
+{
+    const QString title = QStringLiteral("请输入");
+    for (;;) {
+        const auto first = m_services.prompter.maskedInput(title, QStringLiteral("请输入密码"));
+        if (!first)
+            return PasswordOutcome::Cancelled;
+        const auto second = m_services.prompter.maskedInput(title, QStringLiteral("请重新输入密码"));
+        if (!second)
+            return PasswordOutcome::Cancelled;
+        if (*first != *second) {
+            m_services.prompter.message(Notice, QStringLiteral("两次输入不一致！"));
+            continue;
+        }
+        if (first->isEmpty()) {
+            m_services.prompter.message(Notice, QStringLiteral("不能为空密码！"));
+            continue;
+        }
+        return initializeAccount(accountFolder, *first) ? PasswordOutcome::TablesCreated
+                                                        : PasswordOutcome::ProgramEnding;
+    }
+}
+
+bool LoginWindow::initializeAccount(const QString &accountFolder, const QString &password)
+{
+    m_services.session.currentAccountFolder = accountFolder;
+    const AccountSetupResult result =
+        ::initializeAccount(m_services.paths, accountFolder, password, m_services.kdfCost);
+    if (!result.ok) {
+        reportProgramError();
+        return false;
+    }
+    return true;
+}
+
+bool LoginWindow::checkAccountTables(const QString &accountFolder)
+{
+    ensureAccountFolders(m_services.paths, accountFolder);
+    switch (repairNoticeFor(missingTables(accountFolder).size())) {
+    case RepairNotice::None:
+        return true;
+    case RepairNotice::TablesDamaged:
+        m_services.prompter.message(
+            Notice, QStringLiteral("程序数据库结构有所破坏，请输入密码！（如果和原先密码输入有差异，则可能导致数据库不能完全打开！）"));
+        break;
+    case RepairNotice::AllTablesMissing:
+        m_services.prompter.message(Notice, QStringLiteral("请输入您的密码！"));
+        break;
+    }
+    // A cancelled repair leaves the tables missing, and the open that follows fails.
+    return askAccountPassword(accountFolder) != PasswordOutcome::ProgramEnding;
+}
+
+void LoginWindow::endFailedLogin()
+{
+    m_progressLabel->hide();
+    m_loginButton->setEnabled(true);
+    m_quitButton->setEnabled(true);
+    m_services.session.loginInProgress = false;
+    m_loggingIn = false;
+}
+
+void LoginWindow::logIn()
+{
+    if (m_loggingIn)
+        return;
+    const QString name = m_accountCombo->currentText();
+    const auto folder = existingAccountFolder(m_services.paths, name);
+    if (!folder) {
+        m_services.prompter.message(Notice, QStringLiteral("请先注册这个账户！"));
+        return;
+    }
+    m_services.session.currentAccountFolder = *folder;
+
+    m_loggingIn = true;
+    m_progressLabel->setText(QStringLiteral("正在登录，请稍候..."));
+    m_progressLabel->show();
+    m_services.session.loginInProgress = true;
+    m_loginButton->setEnabled(false);
+    m_quitButton->setEnabled(false);
+
+    QPointer<LoginWindow> self(this);
+    if (!checkAccountTables(*folder) || !self)
+        return;
+
+    auto opened = Account::open(*folder, m_passwordEdit->text());
+    m_passwordEdit->clear();
+    if (!opened.account) {
+        m_services.prompter.message(Notice, QStringLiteral("密码输入错误！"));
+        endFailedLogin();
+        return;
+    }
+
+    setEnabled(false);
+    const int salesRecords = opened.account->table(TableId::SalesDetail).count();
+    QPointer<MainWindow> mainWindow = m_createMainWindow(std::move(opened.account));
+    mainWindow->prepareMainWindow();
+    waitForFirstLoad(mainWindow, salesRecords);
+    // Both windows live through the wait unless the program is being torn down.
+    if (!self || !mainWindow)
+        return;
+    handOver(mainWindow, name, *folder);
+}
+
+void LoginWindow::waitForFirstLoad(MainWindow *mainWindow, int salesRecordCount)
+{
+    m_progressLabel->setText(QStringLiteral("验证密码,请稍候..."));
+    if (!mainWindow->hasCompletedFirstSalesLoad()) {
+        const UiTiming &timing = m_services.timing;
+        const int limitMs = (timing.fixedWaits ? firstLoadWaitMs(salesRecordCount) : 0) + timing.firstLoadGraceMs;
+        // The event loop keeps running, so the first load's deliveries reach the main window.
+        QEventLoop loop;
+        connect(mainWindow, &MainWindow::firstSalesLoadFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    m_progressLabel->setText(QStringLiteral("             登录成功！"));
+}
+
+void LoginWindow::handOver(MainWindow *mainWindow, const QString &accountName, const QString &accountFolder)
+{
+    const UiTiming &timing = m_services.timing;
+    if (timing.loginFadeOutStepUs > 0)
+        setWindowOpacity(1.0);
+    QCoreApplication::processEvents();
+    fadeWindowOut(this, timing.loginFadeOutStepUs);
+
+    m_services.session.currentAccountName = accountName;
+    mainWindow->showAccountName(accountName);
+
+    hide();
+    QCoreApplication::processEvents();
+    m_passwordEdit->clear();
+    deleteLater();
+
+    removeTempFolder(m_services.paths, accountFolder);
+
+    if (timing.mainWindowFadeInStepUs > 0)
+        mainWindow->setWindowOpacity(1.0 / 255.0);
+    if (const QScreen *screen = mainWindow->screen()) {
+        const QRect area = screen->geometry();
+        mainWindow->move(area.x() + (area.width() - mainWindow->width()) / 2,
+                         area.y() + (area.height() - mainWindow->height()) / 2 - 40);
+    }
+    QCoreApplication::processEvents();
+    mainWindow->show();
+    fadeWindowIn(mainWindow, timing.mainWindowFadeInStepUs);
+
+    ensureAutoBackupFolder(m_services.paths, accountName);
+    emit loggedIn(mainWindow);
+}
