@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/engine/record_table.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The five fields of a 销售详细 record that rankings and statistics read.
+struct SalesFigures {
+    QDateTime orderDate; // 订单时间; invalid when the stored value is no date
+    QString party;       // 厂商地址
+    QString item;        // 配送物品
+    QString quantity;    // 物品数量, as stored
+    QString amount;      // 物品总额, as stored
+};
+
+// Reads SalesFigures from records of one table, looking the field indexes up once. A field the
+// table lacks reads as empty (texts) or invalid (the date).
+class SalesFiguresReader {
+public:
+    explicit SalesFiguresReader(const TableLayout &layout);
+
+    SalesFigures read(const Record &record) const;
+
+private:
+    int m_orderDate;
+    int m_party;
+    int m_item;
+    int m_quantity;
+    int m_amount;
+};
+
+// Calls visit(recordNumber, figures) for every record of `salesDetail`, first to last.
+void forEachSalesRecord(const RecordTable &salesDetail,
+                        const std::function<void(int, const SalesFigures &)> &visit);

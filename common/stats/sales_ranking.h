@@ -1,0 +1,100 @@
+#pragma once
+
+#include "common/engine/record_table.h"
+#include "common/lists/row_store.h"
+#include "common/stats/ranking_date_range.h"
+#include "common/stats/sales_figures.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Sales rankings of 销售详细, shared by the ledger's ranking page and the query server.
+//
+// A ranking is a RowStore in the four columns below (the layout of both ranking lists), one row
+// per key, in the order in which the keys first occur until it is sorted:
+//   序号      empty until numberSalesRanking (the server never writes it);
+//   key       the ItemNumber (SoleRanking) or 厂商地址 (CustomerRanking), compared exactly;
+//   销售数量  the record's 物品数量 text unchanged for a key met once, else the text of the sum;
+//   销售金额  the integer part of the sum of 物品总额, as text.
+//
+// What the two programs do differently is left to the caller:
+//   - records: the server ranks every record; the ledger every record or those in a
+//     RankingDateRange;
+//   - order: the server sorts by the measure its command names; the ledger by 销售数量 or
+//     销售金额 after its analysis page (the customer ranking always by 销售数量 when built);
+//   - 序号: the ledger numbers the rows after sorting, the server leaves the column empty.
+enum class SalesRankingKind {
+    Sole,     // by ItemNumber, the part of 配送物品 before the first "/"
+    Customer, // by 厂商地址
+};
+
+enum class RankingMeasure {
+    Quantity, // 销售数量
+    Amount,   // 销售金额
+};
+
+namespace ranking_columns {
+inline constexpr int Position = 0; // 序号
+inline constexpr int Key = 1;      // 货号 or 厂商地址
+inline constexpr int Quantity = 2; // 销售数量
+inline constexpr int Amount = 3;   // 销售金额
+inline constexpr int Count = 4;
+} // namespace ranking_columns
+
+int rankingColumn(RankingMeasure measure);
+
+// The part of `item` before the first "/" (the whole text when it holds none); nothing for an
+// empty 配送物品, which has no ItemNumber. "/x" gives the empty ItemNumber.
+std::optional<QString> itemNumberOf(QStringView item);
+
+// Groups records one by one.
+class SalesRankingBuilder {
+public:
+    explicit SalesRankingBuilder(SalesRankingKind kind);
+
+    // Adds one record to its key's row, or starts a row. A sole ranking passes over a record
+    // without ItemNumber; returns whether the record was counted.
+    bool add(const SalesFigures &record);
+
+    int rowCount() const { return int(m_groups.size()); }
+
+    // The rows in first-seen order, 序号 empty. The builder is empty afterwards.
+    RowStore takeRows();
+
+private:
+    struct Group {
+        QString key;
+        QString firstQuantityText; // shown as it is while the key has one record
+        double quantity = 0;       // running sums, as the ledger writes them back (number_sum.h)
+        double amount = 0;
+        bool summed = false;       // a second record has been added
+    };
+
+    SalesRankingKind m_kind;
+    std::vector<Group> m_groups;
+    QHash<QString, int> m_rowOfKey;
+};
+
+struct SalesRankingOptions {
+    // Only records whose 订单时间 lies in the range; every record when absent.
+    std::optional<RankingDateRange> range;
+    // Called with the record number at every 5th record, the ledger's progress step. In a range
+    // build only at records dated on or after the start, as the ledger's progress bar moves.
+    std::function<void(int)> progress;
+};
+
+// Groups the records of `salesDetail` in record order; not sorted.
+RowStore buildSalesRanking(const RecordTable &salesDetail, SalesRankingKind kind,
+                           const SalesRankingOptions &options = {});
+
+// Sorts by 销售数量 or 销售金额 as numbers, largest first, with the lists' one sort, so that equal
+// values come out in the same order in both programs.
+void sortSalesRanking(RowStore &rows, RankingMeasure by);
+
+// Writes 序号 1 .. n top-down.
+void numberSalesRanking(RowStore &rows);

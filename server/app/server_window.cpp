@@ -1,0 +1,117 @@
+#include "server/app/server_window.h"
+
+#include "server/app/tray_icons.h"
+#include "server/core/server_log.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QListWidget>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+constexpr int BlinkIntervalMs = 500;
+
+} // namespace
+
+ServerWindow::ServerWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_log(new QListWidget(this))
+    , m_blinkTimer(new QTimer(this))
+    , m_tray(new QSystemTrayIcon(this))
+    , m_menu(new QMenu(this))
+    , m_idleIcon(idleTrayIcon())
+    , m_busyIcon(busyTrayIcon())
+{
+    setWindowTitle(QStringLiteral("Zelquor进销存服务器"));
+    setWindowIcon(m_idleIcon);
+    move(50, 50);
+    resize(304, 353);
+
+    m_log->setObjectName(QStringLiteral("列表框1"));
+    m_log->setGeometry(8, 8, 280, 304);
+
+    m_blinkTimer->setObjectName(QStringLiteral("时钟1"));
+    m_blinkTimer->setInterval(BlinkIntervalMs);
+    connect(m_blinkTimer, &QTimer::timeout, this, &ServerWindow::blinkTrayIcon);
+
+    m_menu->setObjectName(QStringLiteral("菜单"));
+    QAction *quit = m_menu->addAction(QStringLiteral("退出"));
+    quit->setObjectName(QStringLiteral("退出"));
+    connect(quit, &QAction::triggered, this, [this] {
+        m_tray->hide();
+        emit quitRequested();
+    });
+
+    m_tray->setIcon(m_idleIcon);
+    m_tray->setContextMenu(m_menu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) {
+            showNormal();
+            raise();
+            activateWindow();
+        }
+    });
+}
+
+void ServerWindow::showTrayIcon()
+{
+    setTrayPicture(false);
+    m_tray->show();
+}
+
+void ServerWindow::appendLog(const QString &phrase)
+{
+    m_log->addItem(server_log::line(QDateTime::currentDateTime(), phrase));
+    m_log->scrollToBottom();
+}
+
+void ServerWindow::setBlinking(bool blinking)
+{
+    if (blinking) {
+        if (!m_blinkTimer->isActive())
+            m_blinkTimer->start();
+        return;
+    }
+    m_blinkTimer->stop();
+    setTrayPicture(false);
+}
+
+bool ServerWindow::isBlinking() const
+{
+    return m_blinkTimer->isActive();
+}
+
+void ServerWindow::blinkTrayIcon()
+{
+    ++m_blinkCount;
+    setTrayPicture(m_blinkCount % 2 == 1);
+}
+
+void ServerWindow::setTrayPicture(bool busy)
+{
+    m_showsBusyIcon = busy;
+    m_tray->setIcon(busy ? m_busyIcon : m_idleIcon);
+}
+
+void ServerWindow::closeEvent(QCloseEvent *event)
+{
+    // The server keeps serving with its window out of sight.
+    event->ignore();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        setTrayPicture(false);
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void ServerWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_log->setGeometry(8, 8, width() - 32, height() - 54);
+}

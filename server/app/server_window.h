@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+class QListWidget;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+
+// The server's window: the log list and the tray entry with its blinking and its menu.
+// Closing the window hides it to the tray (or minimises it where there is no tray); only the
+// tray menu's 退出 ends the program.
+class ServerWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ServerWindow(QWidget *parent = nullptr);
+
+    // Appends the current date and time followed by `phrase` to the log.
+    void appendLog(const QString &phrase);
+    // Blinks the tray icon every 500 ms while a query runs; off puts the idle icon back.
+    void setBlinking(bool blinking);
+    bool isBlinking() const;
+    bool showsBusyIcon() const { return m_showsBusyIcon; }
+
+    // Puts the idle icon in the tray (where there is one).
+    void showTrayIcon();
+
+signals:
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void blinkTrayIcon();
+    void setTrayPicture(bool busy);
+
+    QListWidget *m_log;
+    QTimer *m_blinkTimer;
+    QSystemTrayIcon *m_tray;
+    QMenu *m_menu;
+    QIcon m_idleIcon;
+    QIcon m_busyIcon;
+    int m_blinkCount = 0;
+    bool m_showsBusyIcon = false;
+};

@@ -1,0 +1,287 @@
+#include "server/app/query_listener.h"
+
+#include "../server_test_account.h"
+#include "loopback_client.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Rows of the fixture account, as each query sends them ("first丨second").
+const QStringList PurchaseParties{"供应商A丨[X]T", "供应商B丨[Y]U"};
+
+QString reply(const QStringList &rows)
+{
+    QString text = QStringLiteral("清空丨开始下载丨");
+    for (const QString &row : rows)
+        text += "添加客户丨" + row;
+    return text + "下载完成丨";
+}
+
+QString zeroMonths(const QString &year, const QStringList &firstMonths)
+{
+    QStringList rows{"全年丨" + year};
+    const QStringList names{"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
+    for (int m = 0; m < 12; ++m)
+        rows << names[m] + "丨" + (m < firstMonths.size() ? firstMonths[m] : QStringLiteral("0"));
+    return reply(rows);
+}
+
+// The query server on 127.0.0.1 at a free port, over an account in a temporary data root.
+struct Harness {
+    explicit Harness(int spacingMs)
+        : core(account.paths(), spacingMs)
+        , listener(core)
+        , logs(&listener, &QueryListener::logPhrase)
+        , blinks(&listener, &QueryListener::blinkChanged)
+    {
+        account.add(TableId::PurchaseDetail, {{QDate(2024, 1, 1), "供应商A", "X", "1", "1", "T"},
+                                              {QDate(2024, 1, 2), "供应商B", "Y", "1", "1", "U"},
+                                              {QDate(2024, 1, 3), "供应商A", "Z", "1", "1", "V"}});
+        account.add(TableId::SalesDetail, {{QDate(2024, 1, 15), "客户甲", "K1/黑", "5", "50", "电话1"},
+                                           {QDate(2023, 2, 20), "客户乙", "K2/白", "7", "70.5", "电话2"},
+                                           {QDate(2024, 2, 1), "客户甲", "K1/白", "1", "10.6", "电话3"}});
+        listening = listener.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString request(QStringView word, QStringView password = {}) const
+    {
+        return word.toString() + u'丨' + account.name + u'丨' + (password.isNull() ? account.password : password.toString());
+    }
+
+    std::unique_ptr<LoopbackClient> client()
+    {
+        auto c = std::make_unique<LoopbackClient>();
+        if (!c->connectTo(listener.serverPort()))
+            return nullptr;
+        return c;
+    }
+
+    ServerTestAccount account;
+    QueryServer core;
+    QueryListener listener;
+    QSignalSpy logs;
+    QSignalSpy blinks;
+    bool listening = false;
+};
+
+bool logged(const QSignalSpy &spy, const QString &phrase)
+{
+    for (const QList<QVariant> &signal : spy) {
+        if (signal.value(0).toString() == phrase)
+            return true;
+    }
+    return false;
+}
+
+constexpr int Wait = 5000;
+
+} // namespace
+
+class QueryListenerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loginAnswers_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("withPassword");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("serverCloses");
+        QTest::newRow("right") << QStringLiteral("密码123") << true << QStringLiteral("登录成功丨") << true;
+        QTest::newRow("wrong") << QStringLiteral("密码124") << true << QStringLiteral("密码错误丨") << false;
+        QTest::newRow("missing") << QString() << false << QStringLiteral("密码错误丨") << false;
+    }
+
+    void loginAnswers()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, withPassword);
+        QFETCH(QString, expected);
+        QFETCH(bool, serverCloses);
+        Harness h(10);
+        QVERIFY(h.listening);
+        auto c = h.client();
+        QVERIFY(c);
+        c->send(withPassword ? h.request(u"登录", password) : QStringLiteral("登录丨") + h.account.name);
+        QTRY_COMPARE_WITH_TIMEOUT(c->text(), expected, Wait);
+        if (serverCloses) {
+            QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), Wait);
+            QVERIFY(logged(h.logs, "  客户登录，帐号：鞋底厂"));
+            QVERIFY(!logged(h.logs, "  客户离开"));
+        } else {
+            // The connection stays open for another try.
+            c->send(h.request(u"登录"));
+            QTRY_COMPARE_WITH_TIMEOUT(c->text(), expected + "登录成功丨", Wait);
+        }
+    }
+
+    void queries_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("purchase parties") << "进货客户查看" << reply(PurchaseParties);
+        QTest::newRow("sales parties") << "销售客户查看" << reply({"客户甲丨[K1/黑]电话1", "客户乙丨[K2/白]电话2"});
+        QTest::newRow("monthly quantity") << "数量分月数据统计" << zeroMonths("13", {"5", "8"});
+        QTest::newRow("monthly amount") << "金额分月数据统计" << zeroMonths("131", {"50", "81"});
+        QTest::newRow("soles by quantity") << "数量鞋底销量排行" << reply({"K2丨7", "K1丨6"});
+        QTest::newRow("soles by amount") << "金额鞋底销量排行" << reply({"K2丨70", "K1丨60"});
+        QTest::newRow("customers by quantity") << "数量客户销量排行" << reply({"客户乙丨7", "客户甲丨6"});
+        QTest::newRow("customers by amount") << "金额客户销量排行" << reply({"客户乙丨70", "客户甲丨60"});
+    }
+
+    void queries()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, expected);
+        Harness h(5);
+        QVERIFY(h.listening);
+        auto c = h.client();
+        QVERIFY(c);
+        c->send(h.request(word));
+        QTRY_COMPARE_WITH_TIMEOUT(c->received, *gbk::encode(expected), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.core.isBusy(), Wait);
+        QCOMPARE(h.blinks.size(), 2);
+        QCOMPARE(h.blinks.at(0).value(0).toBool(), true);
+        QCOMPARE(h.blinks.at(1).value(0).toBool(), false);
+        QVERIFY(c->isConnected());
+    }
+
+    void busyWhileAQueryRuns()
+    {
+        Harness h(100);
+        QVERIFY(h.listening);
+        auto first = h.client();
+        auto second = h.client();
+        auto third = h.client();
+        QVERIFY(first && second && third);
+        first->send(h.request(u"进货客户查看"));
+        QTRY_COMPARE_WITH_TIMEOUT(first->text(), QStringLiteral("清空丨"), Wait);
+
+        second->send(h.request(u"销售客户查看"));
+        QTRY_COMPARE_WITH_TIMEOUT(second->text(), QStringLiteral("程序正忙丨"), Wait);
+        third->send(h.request(u"金额分月数据统计"));
+        QTRY_COMPARE_WITH_TIMEOUT(third->text(), QStringLiteral("程序正忙丨"), Wait);
+
+        QTRY_COMPARE_WITH_TIMEOUT(first->text(), reply(PurchaseParties), Wait);
+        QCOMPARE(second->text(), QStringLiteral("程序正忙丨"));
+    }
+
+    void maliciousAccountNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../x";
+        QTest::newRow("separator") << "a/b";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("drive") << "c:";
+        QTest::newRow("control character") << QString("x\x01y");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("dots") << "..";
+    }
+
+    void maliciousAccountNames()
+    {
+        QFETCH(QString, name);
+        Harness h(5);
+        QVERIFY(h.listening);
+        // A real account just outside the data root, reachable as "../x" if names became paths.
+        ServerTestAccount::makeAccount(h.account.paths().softwareFolder() + "x", h.account.password);
+        auto c = h.client();
+        QVERIFY(c);
+        c->send("登录丨" + name + "丨" + h.account.password);
+        QTRY_COMPARE_WITH_TIMEOUT(c->text(), QStringLiteral("密码错误丨"), Wait);
+        c->send("进货客户查看丨" + name + "丨" + h.account.password);
+        QTRY_COMPARE_WITH_TIMEOUT(c->text(), QStringLiteral("密码错误丨操作失败丨"), Wait);
+        QVERIFY(!h.core.isBusy());
+    }
+
+    void unknownWordGetsNoBytes()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        auto c = h.client();
+        QVERIFY(c);
+        c->send(h.request(u"登陆"));
+        // Requests are told apart by time: let the server read this one on its own.
+        QTest::qWait(200);
+        c->send(h.request(u"登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(c->text(), QStringLiteral("登录成功丨"), Wait);
+    }
+
+    void clientLeavingMidReplyFreesTheServer()
+    {
+        Harness h(100);
+        QVERIFY(h.listening);
+        {
+            auto leaving = h.client();
+            QVERIFY(leaving);
+            leaving->send(h.request(u"进货客户查看"));
+            QTRY_COMPARE_WITH_TIMEOUT(leaving->text(), QStringLiteral("清空丨"), Wait);
+            QVERIFY(h.core.holdsTables());
+            leaving->socket.abort();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(logged(h.logs, "  客户离开"), Wait);
+        QVERIFY(!h.core.isBusy());
+        QVERIFY(!h.core.holdsTables());
+        QCOMPARE(h.blinks.last().value(0).toBool(), false);
+
+        auto next = h.client();
+        QVERIFY(next);
+        next->send(h.request(u"进货客户查看"));
+        QTRY_COMPARE_WITH_TIMEOUT(next->text(), reply(PurchaseParties), Wait);
+    }
+
+    void logsClientsEnteringAndLeaving()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        auto c = h.client();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(h.logs, "  客户进入"), Wait);
+        c->socket.disconnectFromHost();
+        QTRY_VERIFY_WITH_TIMEOUT(logged(h.logs, "  客户离开"), Wait);
+    }
+
+    void aTakenPortIsReported()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        QueryServer other(h.account.paths(), 5);
+        QueryListener second(other);
+        QVERIFY(!second.listen(QHostAddress::LocalHost, h.listener.serverPort()));
+        QCOMPARE(second.failurePhrase(),
+                 QStringLiteral("  端口 %1 已被其他程序占用，服务器无法接受客户连接").arg(h.listener.serverPort()));
+    }
+
+    // The one test at the product's spacing: a short reply whose messages arrive at least
+    // 500 ms apart, with the further wait before "下载完成丨". Lower bounds only.
+    void messagesOfAReplyAreSpacedByHalfASecond()
+    {
+        Harness h(500);
+        QVERIFY(h.listening);
+        auto c = h.client();
+        QVERIFY(c);
+        const QStringList messages{"清空丨", "开始下载丨", "添加客户丨供应商A丨[X]T", "添加客户丨供应商B丨[Y]U", "下载完成丨"};
+        std::vector<qsizetype> ends;
+        qsizetype end = 0;
+        for (const QString &m : messages)
+            ends.push_back(end += gbk::encode(m)->size());
+        c->watchMessageEnds(ends);
+        c->send(h.request(u"进货客户查看"));
+        QTRY_COMPARE_WITH_TIMEOUT(c->text(), messages.join(QString()), 10000);
+        QCOMPARE(c->arrivals.size(), ends.size());
+
+        // Delivery to a client in the same thread may lag by a few milliseconds.
+        constexpr qint64 Slack = 50;
+        const std::vector<qint64> least{500, 500, 500, 1000};
+        for (std::size_t i = 0; i < least.size(); ++i)
+            QVERIFY2(c->arrivals[i + 1] - c->arrivals[i] >= least[i] - Slack,
+                     qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(c->arrivals[i + 1] - c->arrivals[i])));
+    }
+};
+
+QTEST_GUILESS_MAIN(QueryListenerTest)
+#include "query_listener_test.moc"

@@ -1,0 +1,141 @@
+#include "server/core/query_request.h"
+#include "server/core/reply_rows.h"
+#include "server/core/request_buffer.h"
+#include "server/core/request_tables.h"
+#include "server/core/server_settings.h"
+
+#include "../../common/stats/detail_records.h"
+
+#include "common/text/gbk.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QueryRequestTest, SplitsAtTheFullWidthBarOnly)
+{
+    const QueryRequest full = QueryRequest::fromText(u"登录丨厂丨pw丨x");
+    EXPECT_EQ(full.command(), QueryCommand::Login);
+    EXPECT_EQ(full.accountName(), "厂");
+    EXPECT_EQ(full.password(), "pw");
+
+    const QueryRequest noPassword = QueryRequest::fromText(u"销售客户查看丨厂");
+    EXPECT_TRUE(noPassword.namesAccount());
+    EXPECT_EQ(noPassword.password(), "");
+
+    EXPECT_FALSE(QueryRequest::fromText(u"登录").namesAccount());
+    EXPECT_EQ(QueryRequest::fromText(u"").command(), std::nullopt);
+    EXPECT_EQ(QueryRequest::fromText(u"登录|厂|pw").command(), std::nullopt);
+    EXPECT_EQ(QueryRequest::fromText(u"登录|厂|pw").items.size(), 1);
+}
+
+TEST(QueryRequestTest, KnowsTheNineWordsExactly)
+{
+    const QStringList words{"登录", "进货客户查看", "销售客户查看", "数量分月数据统计", "金额分月数据统计",
+                            "数量鞋底销量排行", "金额鞋底销量排行", "数量客户销量排行", "金额客户销量排行"};
+    for (int i = 0; i < words.size(); ++i) {
+        const auto command = queryCommandFromWord(words[i]);
+        ASSERT_TRUE(command) << i;
+        EXPECT_EQ(int(*command), i);
+        EXPECT_EQ(queryCommandWord(*command), words[i]);
+        EXPECT_EQ(queryCommandFromWord(QString(words[i] + " ")), std::nullopt);
+    }
+}
+
+TEST(RequestBufferTest, HoldsBackAReadThatEndsInsideACharacter)
+{
+    RequestBuffer buffer;
+    const QByteArray bytes = *gbk::encode(u"登录丨厂");
+    EXPECT_EQ(buffer.append(bytes.first(3)), std::nullopt);
+    EXPECT_FALSE(buffer.isEmpty());
+    EXPECT_EQ(buffer.append(bytes.sliced(3)), QString("登录丨厂"));
+    EXPECT_TRUE(buffer.isEmpty());
+
+    // A trail byte that looks like a lead byte does not hold a complete read back.
+    EXPECT_EQ(buffer.append(*gbk::encode(u"码")), QString("码"));
+    EXPECT_TRUE(endsInsideGbkCharacter(QByteArrayView("a\x81")));
+    EXPECT_FALSE(endsInsideGbkCharacter(QByteArrayView("\x81\x81")));
+    EXPECT_FALSE(endsInsideGbkCharacter(QByteArrayView("a\x80")));
+}
+
+TEST(RequestBufferTest, GivesUpWaitingAtTheSizeLimit)
+{
+    RequestBuffer buffer;
+    QByteArray endless(RequestBuffer::MaxRequestBytes - 1, 'a');
+    endless.append('\x81');
+    EXPECT_TRUE(buffer.append(endless).has_value());
+    EXPECT_TRUE(buffer.isEmpty());
+}
+
+TEST(AccountNameTest, OnlyPlainFolderNamesAreServed)
+{
+    for (const QString &name : {QStringLiteral("鞋底厂"), QStringLiteral("temp"), QStringLiteral("a.b"), QStringLiteral(".厂")})
+        EXPECT_TRUE(isServableAccountName(name)) << name.toStdString();
+    for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("...."),
+                                QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("c:"),
+                                QStringLiteral("a\tb"), QString(QChar(0x85))})
+        EXPECT_FALSE(isServableAccountName(name)) << name.toStdString();
+}
+
+TEST(ServerSettingsTest, EnvironmentMayChangePortAndSpacing)
+{
+    const auto from = [](std::map<std::string, QString> values) {
+        return ServerSettings::fromEnvironment([values](const char *name) {
+            const auto found = values.find(name);
+            return found == values.end() ? QString() : found->second;
+        });
+    };
+    const ServerSettings defaults = from({});
+    EXPECT_EQ(defaults.port, 1984);
+    EXPECT_EQ(defaults.spacingMs, 500);
+    EXPECT_TRUE(defaults.warnings.isEmpty());
+
+    const ServerSettings set = from({{"ZELQUOR_SERVER_PORT", "0"}, {"ZELQUOR_SERVER_SPACING_MS", " 20 "}});
+    EXPECT_EQ(set.port, 0);
+    EXPECT_EQ(set.spacingMs, 20);
+
+    const ServerSettings bad = from({{"ZELQUOR_SERVER_PORT", "70000"}, {"ZELQUOR_SERVER_SPACING_MS", "fast"}});
+    EXPECT_EQ(bad.port, 1984);
+    EXPECT_EQ(bad.spacingMs, 500);
+    EXPECT_EQ(bad.warnings.size(), 2);
+}
+
+// The ranking of an unprotected 销售详细 opened without a password: the developer check of the
+// ranking builders.
+TEST(ReplyRowsTest, RankingsOfAnUnprotectedTableOpenedWithoutPassword)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("销售详细.edb"));
+    createBareTable(path, TableId::SalesDetail);
+    {
+        auto table = RecordTable::open(path, QString());
+        ASSERT_TRUE(table.table);
+        appendDetails(*table.table, {{QDate(2024, 1, 1), "甲", "A/1", "5", "5", {}},
+                                     {QDate(2024, 1, 1), "乙", "B/2", "7", "7", {}},
+                                     {QDate(2024, 1, 1), "甲", "A/3", "1", "1", {}}});
+    }
+    auto opened = RecordTable::open(path, QString(), RecordTable::Access::ReadOnly);
+    ASSERT_TRUE(opened.table);
+    const RecordTable &sales = *opened.table;
+    EXPECT_EQ(computeReplyRows(QueryCommand::SoleByQuantity, sales, sales),
+              (std::vector<ReplyRow>{{"B", "7"}, {"A", "6"}}));
+    EXPECT_EQ(computeReplyRows(QueryCommand::CustomerByAmount, sales, sales),
+              (std::vector<ReplyRow>{{"乙", "7"}, {"甲", "6"}}));
+}
+
+TEST(ReplyRowsTest, ACounterpartyRowIsBuiltFromItsFirstRecord)
+{
+    QTemporaryDir dir;
+    auto purchases = createBareTable(dir.filePath(QStringLiteral("进货详细.edb")), TableId::PurchaseDetail);
+    appendDetails(*purchases, {{QDate(2024, 1, 1), "A", "X", "", "", "T"},
+                               {QDate(2024, 1, 1), "B", "Y", "", "", "U"},
+                               {QDate(2024, 1, 1), "A", "Z", "", "", "V"},
+                               {QDate(2024, 1, 1), "a", "", "", "", ""},
+                               {QDate(2024, 1, 1), "A", "W", "", "", "S"}});
+    EXPECT_EQ(counterpartyRows(*purchases),
+              (std::vector<ReplyRow>{{"A", "[X]T"}, {"B", "[Y]U"}, {"a", "[]"}}));
+}
+
+} // namespace
