@@ -15,7 +15,7 @@ bool TypedPattern::matches(QStringView text) const
 
 QString TypedPattern::escapeInsertedText(QStringView text)
 {
-    static const QStringView special = u"\\.^$|?*+()[]{}-/";
+    static const QStringView special = u"\\.^$|?*+()[]{}";
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {
