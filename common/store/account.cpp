@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <future>
+
 namespace {
 
 std::size_t slot(TableId id)
@@ -24,13 +26,28 @@ Account::~Account() = default;
 Account::OpenResult Account::open(const QString &folder, const QString &password, RecordTable::Access access,
                                   std::span<const TableId> tables)
 {
-    std::unique_ptr<Account> account(new Account(folder));
+    // Each protected table costs one key derivation (tens of milliseconds, one core each), so the
+    // tables are opened side by side; the result is judged in the given order.
+    std::vector<std::future<RecordTable::OpenResult>> opening;
+    opening.reserve(tables.size());
     for (const TableId id : tables) {
-        auto opened = RecordTable::open(Paths::tablePath(folder, id), password, access);
-        if (!opened.table)
-            return {nullptr, opened.error, id};
-        account->m_tables[slot(id)] = std::move(opened.table);
+        opening.push_back(std::async(std::launch::async, [path = Paths::tablePath(folder, id), &password, access] {
+            return RecordTable::open(path, password, access);
+        }));
     }
+    std::unique_ptr<Account> account(new Account(folder));
+    OpenResult failure;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        RecordTable::OpenResult opened = opening[i].get();
+        if (failure.error != TableError::None)
+            continue; // wait for the rest; what they opened is closed as it goes out of scope
+        if (!opened.table)
+            failure = {nullptr, opened.error, tables[i]};
+        else
+            account->m_tables[slot(tables[i])] = std::move(opened.table);
+    }
+    if (failure.error != TableError::None)
+        return failure;
     return {std::move(account), TableError::None, TableId::PurchaseDetail};
 }
 

@@ -24,8 +24,9 @@ public:
         TableId failedTable = TableId::PurchaseDetail; // meaningful when error != None
     };
 
-    // Opens `tables` of `folder` in the given order with `password`. On the first failure every
-    // table opened before it is closed again and the failure is returned.
+    // Opens `tables` of `folder` with `password` (side by side, as each costs a key derivation).
+    // When any fails, the first failure in the given order is returned and every table that did
+    // open is closed again.
     static OpenResult open(const QString &folder, const QString &password,
                            RecordTable::Access access = RecordTable::Access::ReadWrite,
                            std::span<const TableId> tables = AllTables);

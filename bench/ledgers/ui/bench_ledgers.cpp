@@ -1,0 +1,246 @@
+// The sales list on generated accounts of 200,000 and 1,000,000 sales records (tables protected
+// with the standard KDF cost), offscreen:
+//   BM_OpenAndShowSalesList  from opening the account's tables to a filled, totalled, fitted and
+//                            sorted sales list on screen (the saved order is 正向);
+//   BM_LoadSalesListCore     the same load without widgets: read, totals, sort, column facts;
+//   BM_ScanSalesTable        the engine alone reading every record (the floor of any load).
+// Counters: peak_rss_mb is the process's peak resident size so far (getrusage ru_maxrss).
+//
+// The accounts are generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-ledgers)
+// and reused by later runs; delete the folder to generate them again. Generation runs in a child
+// process, so that its memory does not count in the peak.
+
+#include "common/store/account.h"
+#include "common/store/account_settings.h"
+#include "common/store/session_state.h"
+#include "common/ui/busy_lock.h"
+#include "common/ui/job_runner.h"
+#include "common/ui/lists/column_content.h"
+#include "common/ui/lists/row_store_model.h"
+#include "common/ui/status_reporter.h"
+#include "ledgers/core/detail_list_load.h"
+#include "ledgers/ui/detail_list_page.h"
+#include "ledgers/ui/detail_lists.h"
+#include "tools/demo/demo_account.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const QString Password = QStringLiteral("bench2024");
+constexpr int Sizes[] = {200000, 1000000};
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+}
+
+QString dataRoot()
+{
+    const QString configured = qEnvironmentVariable("ZELQUOR_BENCH_DATA");
+    return configured.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelquor-bench-ledgers") : configured;
+}
+
+QString accountName(int sales)
+{
+    return QStringLiteral("sales%1").arg(sales);
+}
+
+QString accountFolder(int sales)
+{
+    return dataRoot() + u'/' + accountName(sales) + u'/';
+}
+
+// Generates the missing accounts, each in a child process. False when one could not be made.
+bool prepareAccounts()
+{
+    for (const int sales : Sizes) {
+        if (QFileInfo::exists(accountFolder(sales) + QStringLiteral("销售详细.edb")))
+            continue;
+        QDir(accountFolder(sales)).removeRecursively();
+        std::fprintf(stderr, "generating %d sales records into %s ...\n", sales, qPrintable(accountFolder(sales)));
+        const pid_t child = fork();
+        if (child == 0) {
+            DemoAccountOptions options;
+            options.dataRoot = dataRoot();
+            options.accountName = accountName(sales);
+            options.password = Password;
+            options.salesRecords = sales;
+            options.purchaseRecords = sales / 50;
+            options.kdfCost = KdfCost::standard();
+            QDir().mkpath(options.dataRoot);
+            const QString error = writeDemoAccount(options);
+            if (!error.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+            _exit(error.isEmpty() ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return false;
+    }
+    for (const int sales : Sizes)
+        AccountSettings(accountFolder(sales)).setSortOrder(LedgerSide::Sales, ListSortOrder::Forward);
+    return true;
+}
+
+// The frame parts that the lists use, as the main window provides them.
+struct Frame {
+    QWidget window;
+    QWidget *toolbar = new QWidget(&window);
+    QTabWidget *mainTab = new QTabWidget(&window);
+    QLabel *message = new QLabel(&window);
+    QProgressBar *progress = new QProgressBar(&window);
+    BusyLock busyLock{toolbar, mainTab};
+    StatusReporter status{message, progress};
+    JobRunner jobs{&status};
+    SessionState session;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<DetailLists> lists;
+
+    Frame(std::unique_ptr<Account> opened, const QString &folder) : account(std::move(opened))
+    {
+        for (int i = 0; i < 10; ++i)
+            mainTab->addTab(new QWidget, QString::number(i));
+        mainTab->setGeometry(8, 44, 1328, 658);
+        mainTab->setCurrentIndex(1);
+        session.currentAccountFolder = folder;
+        DetailListsContext context;
+        context.purchasePage = mainTab->widget(0);
+        context.salesPage = mainTab->widget(1);
+        context.settingsPage = mainTab->widget(5);
+        context.busyLock = &busyLock;
+        context.status = &status;
+        context.jobs = &jobs;
+        context.session = &session;
+        context.account = [this] { return account.get(); };
+        lists = std::make_unique<DetailLists>(context);
+        window.resize(1360, 768);
+        window.show();
+    }
+};
+
+void BM_OpenAndShowSalesList(benchmark::State &state)
+{
+    const int sales = int(state.range(0));
+    double openSeconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto opened = Account::open(accountFolder(sales), Password);
+        if (!opened.account) {
+            state.SkipWithError("cannot open the account");
+            return;
+        }
+        openSeconds += secondsSince(start);
+        Frame frame(std::move(opened.account), accountFolder(sales));
+        QEventLoop loop;
+        QObject::connect(&frame.lists->sales(), &DetailListPage::loadFinished, &loop, &QEventLoop::quit);
+        frame.lists->loadSalesList(true);
+        loop.exec();
+        QCoreApplication::processEvents(); // the first paint of the filled list
+        state.SetIterationTime(secondsSince(start));
+        if (frame.lists->sales().model()->rowCount() != sales)
+            state.SkipWithError("the list does not hold every record");
+    }
+    state.counters["open_s"] = openSeconds / double(state.iterations());
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+void BM_LoadSalesListCore(benchmark::State &state)
+{
+    const int sales = int(state.range(0));
+    auto opened = Account::open(accountFolder(sales), Password, RecordTable::Access::ReadOnly, std::array{TableId::SalesDetail});
+    if (!opened.account) {
+        state.SkipWithError("cannot open the account");
+        return;
+    }
+    const RecordTable &table = opened.account->table(TableId::SalesDetail);
+    double readSeconds = 0;
+    double sortSeconds = 0;
+    double contentSeconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Clock::time_point sortStart;
+        DetailListLoadHooks hooks;
+        hooks.sortStarted = [&sortStart] { sortStart = Clock::now(); };
+        DetailListLoadResult result = loadDetailList(table, {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::Forward}, hooks);
+        const auto sorted = Clock::now();
+        const ColumnContent content = measureColumnContent(result.rows);
+        benchmark::DoNotOptimize(content);
+        state.SetIterationTime(secondsSince(start));
+        readSeconds += std::chrono::duration<double>(sortStart - start).count();
+        sortSeconds += std::chrono::duration<double>(sorted - sortStart).count();
+        contentSeconds += secondsSince(sorted);
+    }
+    state.counters["read_s"] = readSeconds / double(state.iterations());
+    state.counters["sort_s"] = sortSeconds / double(state.iterations());
+    state.counters["columns_s"] = contentSeconds / double(state.iterations());
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+void BM_ScanSalesTable(benchmark::State &state)
+{
+    const int sales = int(state.range(0));
+    auto opened = Account::open(accountFolder(sales), Password, RecordTable::Access::ReadOnly, std::array{TableId::SalesDetail});
+    if (!opened.account) {
+        state.SkipWithError("cannot open the account");
+        return;
+    }
+    const RecordTable &table = opened.account->table(TableId::SalesDetail);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        qint64 bytes = 0;
+        table.scan([&bytes](int, const Record &record) {
+            bytes += record.bytes().size();
+            return true;
+        });
+        benchmark::DoNotOptimize(bytes);
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+
+} // namespace
+
+// Each run is one load; five runs give the median that the report quotes.
+#define ZELQUOR_LOAD_BENCHMARK(name)                                                                        \
+    BENCHMARK(name)->Arg(200000)->Arg(1000000)->Iterations(1)->Repetitions(5)->UseManualTime()             \
+        ->Unit(benchmark::kMillisecond)
+ZELQUOR_LOAD_BENCHMARK(BM_ScanSalesTable);
+ZELQUOR_LOAD_BENCHMARK(BM_LoadSalesListCore);
+ZELQUOR_LOAD_BENCHMARK(BM_OpenAndShowSalesList);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    if (!prepareAccounts()) {
+        std::fprintf(stderr, "bench_ledgers: cannot generate the benchmark accounts\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

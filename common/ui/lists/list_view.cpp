@@ -1,0 +1,126 @@
+#include "common/ui/lists/list_view.h"
+
+#include "common/ui/lists/row_store_model.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
+
+ListView::ListView(QWidget *parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setSortingEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    // Fixed row heights: a million rows then cost no per-row layout.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setStretchLastSection(false);
+}
+
+void ListView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    if (QItemSelectionModel *selection = selectionModel()) {
+        connect(selection, &QItemSelectionModel::selectionChanged, this, &ListView::rowSelectionChanged);
+        connect(selection, &QItemSelectionModel::modelChanged, this, &ListView::rowSelectionChanged);
+    }
+    if (model)
+        connect(model, &QAbstractItemModel::modelReset, this, &ListView::rowSelectionChanged);
+}
+
+RowStoreModel *ListView::rowStoreModel() const
+{
+    return qobject_cast<RowStoreModel *>(model());
+}
+
+int ListView::cellTextWidth(const QString &text) const
+{
+    // The width the default delegate asks for a cell showing `text`.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+    return size.width() + (showGrid() ? 1 : 0);
+}
+
+int ListView::fittedWidth(int column, const QStringList &candidates) const
+{
+    QHeaderView *header = horizontalHeader();
+    const bool hidden = header->isSectionHidden(column);
+    // The header's hint is 0 for a hidden section; ask as if it were shown.
+    if (hidden)
+        header->showSection(column);
+    int width = header->sectionSizeHint(column);
+    if (hidden)
+        header->hideSection(column);
+    for (const QString &text : candidates)
+        width = std::max(width, cellTextWidth(text));
+    return width;
+}
+
+void ListView::setColumnShownWidth(int column, int width)
+{
+    if (width <= 0) {
+        setColumnHidden(column, true);
+        return;
+    }
+    setColumnHidden(column, false);
+    setColumnWidth(column, width);
+}
+
+void ListView::fitColumns(const ColumnContent &content, bool hideEmpty, int keepColumn)
+{
+    const int columns = model() ? model()->columnCount() : 0;
+    static const QStringList none;
+    for (int c = 0; c < columns; ++c) {
+        const QStringList &candidates = c < content.columnCount() ? content.widest[std::size_t(c)] : none;
+        setColumnShownWidth(c, fittedWidth(c, candidates));
+    }
+    if (hideEmpty) {
+        for (const int c : emptyColumnsToHide(content, keepColumn)) {
+            if (c < columns)
+                setColumnShownWidth(c, 0);
+        }
+    }
+}
+
+std::vector<ListRowRange> ListView::selectedRowRanges() const
+{
+    std::vector<ListRowRange> ranges;
+    if (!selectionModel())
+        return ranges;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        ranges.push_back({range.top(), range.bottom()});
+    std::sort(ranges.begin(), ranges.end(), [](const ListRowRange &a, const ListRowRange &b) { return a.first < b.first; });
+    // Whole-row selection may still arrive as one range per column block: merge the overlaps.
+    std::vector<ListRowRange> merged;
+    for (const ListRowRange &range : ranges) {
+        if (!merged.empty() && range.first <= merged.back().last + 1)
+            merged.back().last = std::max(merged.back().last, range.last);
+        else
+            merged.push_back(range);
+    }
+    return merged;
+}
+
+int ListView::selectedRowCount() const
+{
+    int count = 0;
+    for (const ListRowRange &range : selectedRowRanges())
+        count += range.last - range.first + 1;
+    return count;
+}

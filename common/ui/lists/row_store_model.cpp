@@ -1,0 +1,111 @@
+#include "common/ui/lists/row_store_model.h"
+
+#include <QColor>
+
+QColor listColour(ListColourMode mode)
+{
+    return mode == ListColourMode::SubsetRed ? QColor(255, 0, 0) : QColor(0, 0, 255);
+}
+
+RowStoreModel::RowStoreModel(const QStringList &titles, QObject *parent)
+    : QAbstractTableModel(parent), m_titles(titles), m_rows(int(titles.size()))
+{
+}
+
+void RowStoreModel::setRows(RowStore rows)
+{
+    const ListColourMode before = m_rows.colourMode();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (m_rows.colourMode() != before)
+        emit colourModeChanged(m_rows.colourMode());
+}
+
+void RowStoreModel::clear()
+{
+    RowStore empty(int(m_titles.size()));
+    empty.setColourMode(m_rows.colourMode());
+    setRows(std::move(empty));
+}
+
+void RowStoreModel::setColourMode(ListColourMode mode)
+{
+    if (mode == m_rows.colourMode())
+        return;
+    m_rows.setColourMode(mode);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+    emit colourModeChanged(mode);
+}
+
+bool RowStoreModel::setCell(int row, int column, const QString &text)
+{
+    if (!m_rows.setCell(row, column, text))
+        return false;
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+    return true;
+}
+
+void RowStoreModel::appendRow(const QStringList &cells)
+{
+    const int row = m_rows.rowCount();
+    beginInsertRows({}, row, row);
+    m_rows.appendRow(cells);
+    endInsertRows();
+}
+
+bool RowStoreModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count <= 0 || row < 0 || row + count > m_rows.rowCount())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    m_rows.removeRows(row, count);
+    endRemoveRows();
+    return true;
+}
+
+bool RowStoreModel::permuteRows(const std::vector<int> &newOrder)
+{
+    if (int(newOrder.size()) != m_rows.rowCount())
+        return false;
+    // Persistent indexes are left where they are: they name positions, not rows.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const bool permuted = m_rows.permute(newOrder);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return permuted;
+}
+
+int RowStoreModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.rowCount();
+}
+
+int RowStoreModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_titles.size());
+}
+
+QVariant RowStoreModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_rows.cell(index.row(), index.column());
+    case Qt::ForegroundRole:
+        return listColour(m_rows.colourMode());
+    default:
+        return {};
+    }
+}
+
+QVariant RowStoreModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_titles.size() ? QVariant(m_titles[section]) : QVariant();
+    return section + 1;
+}

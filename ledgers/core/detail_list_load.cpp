@@ -1,0 +1,77 @@
+#include "ledgers/core/detail_list_load.h"
+
+#include "common/lists/list_sort.h"
+#include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/load_progress_throttle.h"
+#include "ledgers/core/record_row_builder.h"
+
+DetailListLoadRequest prepareDetailListLoad(AccountSettings &settings, LedgerSide side)
+{
+    DetailListLoadRequest request;
+    request.side = side;
+    request.order = settings.sortOrder(side);
+    // Applying an order always stores it, as choosing it from the menu does.
+    settings.setSortOrder(side, request.order);
+    if (side == LedgerSide::Sales) {
+        const std::optional<SalesLoadMode> mode = settings.loadMode();
+        request.mode = mode.value_or(SalesLoadMode::Normal);
+        if (!mode)
+            settings.setLoadMode(SalesLoadMode::Normal);
+    }
+    return request;
+}
+
+bool detailListNeedsLoad(bool forceReload, int recordCount, int listRows)
+{
+    return forceReload || recordCount != listRows;
+}
+
+bool applySortOrder(RowStore &rows, int dateColumn, ListSortOrder order)
+{
+    if (order == ListSortOrder::None)
+        return false;
+    sortListViewColumn(rows, dateColumn, SortByDateTime, order == ListSortOrder::Forward);
+    return true;
+}
+
+DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLoadRequest &request,
+                                    const DetailListLoadHooks &hooks)
+{
+    const DetailListLayout &layout = detailListLayout(request.side);
+    const RecordRowBuilder builder(table.layout(), layout.list, layout.filledColumns(request.mode));
+
+    NumberTextSum quantity;
+    NumberTextSum amount;
+    std::optional<LoadProgressThrottle> throttle;
+    const int total = table.count();
+    throttle.emplace(total, hooks.progressIntervalMs);
+
+    TableReadOptions options = hooks.read;
+    options.numberColumns = {layout.quantityColumn, layout.amountColumn};
+    TableReadResult read = readTableRows(
+        table, builder,
+        [&](const AppendedRows &appended) {
+            // The same sums as listTotals: each cell read with numberFromText, added in row order.
+            for (std::size_t i = 0; i + 1 < appended.numbers.size(); i += 2) {
+                quantity.add(appended.numbers[i]);
+                amount.add(appended.numbers[i + 1]);
+            }
+            if (hooks.progress) {
+                if (const std::optional<int> step = throttle->advance(appended.last + 1))
+                    hooks.progress(*step, total);
+            }
+        },
+        hooks.cancel, options);
+
+    DetailListLoadResult result;
+    result.request = request;
+    result.recordCount = read.recordCount;
+    result.complete = read.complete;
+    result.totals = {read.rows.rowCount(), quantity.value(), amount.value()};
+    result.rows = std::move(read.rows);
+    result.rows.setColourMode(ListColourMode::WholeTableBlue);
+    if (request.order != ListSortOrder::None && hooks.sortStarted)
+        hooks.sortStarted();
+    result.sorted = applySortOrder(result.rows, layout.dateColumn, request.order);
+    return result;
+}

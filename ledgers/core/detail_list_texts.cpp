@@ -1,0 +1,57 @@
+#include "ledgers/core/detail_list_texts.h"
+
+namespace detail_list_texts {
+
+QString loadProgressLabel(LedgerSide side, SalesLoadMode mode)
+{
+    if (side == LedgerSide::Purchase)
+        return QStringLiteral(" 正在读取进货列表详细...");
+    return mode == SalesLoadMode::Fast ? QStringLiteral(" [极速模式] 正在读取销售列表详细...")
+                                       : QStringLiteral(" [正常模式] 正在读取销售列表详细...");
+}
+
+QString loadFinished(LedgerSide side)
+{
+    return side == LedgerSide::Sales ? QStringLiteral("销售列表详细读取完毕！")
+                                     : QStringLiteral("读取进货列表详细完毕！");
+}
+
+QString loadIncomplete(LedgerSide side, int rows, int records)
+{
+    const QString list = side == LedgerSide::Sales ? QStringLiteral("销售列表详细") : QStringLiteral("进货列表详细");
+    return QStringLiteral("%1读取失败！第%2条记录无法读取，只显示前%3条（共%4条）。")
+        .arg(list).arg(rows + 1).arg(rows).arg(records);
+}
+
+QString sorting(LedgerSide side, bool ascending)
+{
+    if (side == LedgerSide::Sales) {
+        return ascending ? QStringLiteral("正在对销售管理列表实施正向排序中，请勿操作...")
+                         : QStringLiteral("正在对销售管理列表实施逆向排序中，请勿操作...");
+    }
+    return ascending ? QStringLiteral("正在对进货管理列表实施正向排序中，请勿操作...")
+                     : QStringLiteral("正在对进货管理列表实施逆向排序中，请勿操作...");
+}
+
+QString sorted(LedgerSide side, bool ascending)
+{
+    if (side == LedgerSide::Sales) {
+        return ascending ? QStringLiteral("销售管理列表正向排序操作完毕！")
+                         : QStringLiteral("销售管理列表逆向排序操作完毕！");
+    }
+    return ascending ? QStringLiteral("进货管理列表正向排序操作完毕！")
+                     : QStringLiteral("进货管理列表逆向排序操作完毕！");
+}
+
+QString loadModeSet(SalesLoadMode mode)
+{
+    return mode == SalesLoadMode::Fast ? QStringLiteral("设置成功！当前状态为：[极速模式]")
+                                       : QStringLiteral("设置成功！当前状态为：[普通模式]");
+}
+
+QString loadModeNotSaved()
+{
+    return QStringLiteral("设置失败！无法写入程序配置.ini，运行模式未改变。");
+}
+
+} // namespace detail_list_texts

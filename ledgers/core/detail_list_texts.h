@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/store/account_settings.h"
+#include "common/store/ledger_side.h"
+
+#include <QString>
+
+// The status-bar texts of the detail lists' loads and sorts.
+namespace detail_list_texts {
+
+// The text of a load's progress, before "（5/120）"; `mode` matters for the sales list only.
+QString loadProgressLabel(LedgerSide side, SalesLoadMode mode);
+QString loadFinished(LedgerSide side);
+// Shown when a record could not be read and the list stops before it.
+QString loadIncomplete(LedgerSide side, int rows, int records);
+
+// While the saved order or the sort button sorts the list, and when it is done.
+QString sorting(LedgerSide side, bool ascending);
+QString sorted(LedgerSide side, bool ascending);
+
+// The settings page's answer to a change of the sales load mode, and what it says when
+// 程序配置.ini could not be written.
+QString loadModeSet(SalesLoadMode mode);
+QString loadModeNotSaved();
+
+} // namespace detail_list_texts

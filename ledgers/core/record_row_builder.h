@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/engine/record_table.h"
+#include "ledgers/core/record_list_layout.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <span>
+#include <vector>
+
+// Remembers the date texts of recently seen stored date-time values, keyed by their 8 stored
+// bytes: a table holds few distinct days, and turning one into a date text costs far more than
+// a lookup. One cache per thread.
+class DateTextCache {
+public:
+    const QString *find(quint64 stored) const;
+    void insert(quint64 stored, const QString &text);
+
+private:
+    struct Entry {
+        quint64 stored = 0;
+        bool used = false;
+        QString text;
+    };
+    static constexpr std::size_t Size = 4096; // a power of two
+    static std::size_t slotOf(quint64 stored);
+    std::array<Entry, Size> m_entries;
+};
+
+// Turns records into the cell texts of a list row: a text field as its stored text (GBK
+// decoded, up to its zero padding), the date-time field as a date text ("2024年3月5日"; empty
+// when the stored value is no date). A column whose field the table lacks, or that the caller
+// leaves unfilled, gets an empty cell.
+//
+// Immutable after construction, so worker threads may share one builder.
+class RecordRowBuilder {
+public:
+    // `filled[c]` false leaves column c empty; an empty vector fills every column.
+    RecordRowBuilder(const TableLayout &table, const RecordListLayout &list, std::vector<bool> filled = {});
+
+    int columnCount() const { return int(m_sources.size()); }
+
+    // Writes one text per column into `cells` (columnCount() of them). `dates` may be null.
+    void fill(const Record &record, std::span<QString> cells, DateTextCache *dates = nullptr) const;
+    QStringList row(const Record &record) const;
+
+private:
+    struct Source {
+        int field = -1; // -1: the cell stays empty
+        bool date = false;
+        quint32 offset = 0; // of a date-time field in the record
+    };
+    QString dateCell(const Record &record, const Source &source, DateTextCache *dates) const;
+
+    std::vector<Source> m_sources;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/engine/record_table.h"
+#include "common/lists/row_store.h"
+#include "ledgers/core/record_row_builder.h"
+
+#include <atomic>
+#include <functional>
+#include <span>
+#include <vector>
+
+// How readTableRows splits its work; zeros choose by the machine and the record length.
+struct TableReadOptions {
+    int readerThreads = 0;  // threads that read and convert records
+    int chunkRecords = 0;   // records per read; about 1 MiB of records by default
+    // Columns whose cells the reader threads also read as numbers (numberFromText), so that
+    // sums over them cost the appending thread nothing but additions.
+    std::vector<int> numberColumns;
+};
+
+struct TableReadResult {
+    RowStore rows{0};
+    int recordCount = 0;   // the table's record count when the read began
+    bool complete = false; // false when a record could not be read or the read was cancelled
+};
+
+// Rows first..last (0-based, inclusive) that have just been appended to `rows`, with the
+// numbers of their TableReadOptions::numberColumns cells, row by row.
+struct AppendedRows {
+    const RowStore &rows;
+    int first = 0;
+    int last = -1;
+    std::span<const double> numbers;
+};
+
+// Called on the calling thread for each run of appended rows, in row order; the rows must not
+// be changed from inside.
+using RowsAppended = std::function<void(const AppendedRows &appended)>;
+
+// Reads records 1..count() of `table` into a new RowStore, row i - 1 holding record i.
+//
+// Reader threads take chunks of records in order, read them with RecordTable::scan and convert
+// them with `builder`; the calling thread appends the chunks in record order, so `appended`
+// sees the rows grow from first to last. The table must stay unchanged while this runs (the
+// busy lock keeps writers away). A record that cannot be read ends the rows before it; `cancel`
+// ends the read at the next chunk. Blocks until the read is over.
+TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &builder,
+                              const RowsAppended &appended = {},
+                              const std::atomic<bool> *cancel = nullptr, TableReadOptions options = {});

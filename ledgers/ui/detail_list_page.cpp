@@ -1,0 +1,351 @@
+#include "ledgers/ui/detail_list_page.h"
+
+#include "common/engine/record_table.h"
+#include "common/lists/list_sort.h"
+#include "common/store/account.h"
+#include "common/store/session_state.h"
+#include "common/text/number_text.h"
+#include "common/ui/busy_lock.h"
+#include "common/ui/job_runner.h"
+#include "common/ui/lists/column_content.h"
+#include "common/ui/lists/list_view.h"
+#include "common/ui/lists/row_store_model.h"
+#include "common/ui/status_reporter.h"
+#include "ledgers/core/detail_list_load.h"
+#include "ledgers/core/detail_list_texts.h"
+#include "ledgers/ui/detail_list_menu.h"
+#include "ledgers/ui/detail_summary_bar.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+// Design geometry at the main window's 1360 x 768; the frame's layout places them on resize.
+constexpr QRect GroupGeometry(392, 8, 936, 642);
+constexpr QRect ListGeometry(16, 20, 904, 506);
+constexpr int SummaryTop = ListGeometry.y() + ListGeometry.height() + 12;
+constexpr QSize NoticeSize(200, 28);
+
+struct ControlNames {
+    QString group, list, notice;
+};
+
+ControlNames namesOf(LedgerSide side)
+{
+    if (side == LedgerSide::Sales)
+        return {QStringLiteral("分组框_销售管理"), QStringLiteral("超级列表框_销售管理"), QStringLiteral("标签_提示1")};
+    return {QStringLiteral("分组框_进货管理"), QStringLiteral("超级列表框_进货管理"), QStringLiteral("标签_提示2")};
+}
+
+std::vector<RowRange> rowRangesOf(const std::vector<ListRowRange> &ranges)
+{
+    std::vector<RowRange> converted;
+    converted.reserve(ranges.size());
+    for (const ListRowRange &range : ranges)
+        converted.push_back({range.first, range.last});
+    return converted;
+}
+
+} // namespace
+
+struct DetailListPage::LoadedList {
+    DetailListLoadResult result;
+    ColumnContent content;
+};
+
+DetailListPage::DetailListPage(LedgerSide side, const DetailListsContext &context, QObject *parent)
+    : QObject(parent), m_side(side), m_layout(detailListLayout(side)), m_context(context)
+{
+    buildControls(side == LedgerSide::Sales ? context.salesPage : context.purchasePage);
+}
+
+void DetailListPage::buildControls(QWidget *page)
+{
+    const ControlNames names = namesOf(m_side);
+    m_group = new QGroupBox(m_side == LedgerSide::Sales ? QStringLiteral("销售管理") : QStringLiteral("进货管理"), page);
+    m_group->setObjectName(names.group);
+    m_group->setGeometry(GroupGeometry);
+
+    m_model = new RowStoreModel(m_layout.list.titles(), this);
+    m_list = new ListView(m_group);
+    m_list->setObjectName(names.list);
+    m_list->setModel(m_model);
+    m_list->setGeometry(ListGeometry);
+    for (int c = 0; c < m_layout.columnCount(); ++c)
+        m_list->setColumnShownWidth(c, m_layout.list.columns[std::size_t(c)].designWidth);
+
+    m_summary = new DetailSummaryBar(m_side, m_group);
+    m_summary->setGeometry(ListGeometry.x(), SummaryTop, ListGeometry.width(), DetailSummaryBar::Height);
+
+    m_loadingNotice = new QLabel(QStringLiteral("读取中，请稍等..."), m_group);
+    m_loadingNotice->setObjectName(names.notice);
+    m_loadingNotice->setAlignment(Qt::AlignCenter);
+    m_loadingNotice->setGeometry((GroupGeometry.width() - NoticeSize.width()) / 2, GroupGeometry.height() / 3,
+                                 NoticeSize.width(), NoticeSize.height());
+    m_loadingNotice->hide();
+
+    m_menu = new DetailListMenu(m_side, m_list);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_menu->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_menu, &DetailListMenu::refreshChosen, this, &DetailListPage::refresh);
+    connect(m_menu, &DetailListMenu::sortOrderChosen, this, &DetailListPage::setSortOrder);
+    connect(m_menu, &DetailListMenu::fitColumnsChosen, this, &DetailListPage::fitColumns);
+    connect(m_menu, &DetailListMenu::showColumnChosen, this, &DetailListPage::showColumn);
+    connect(m_menu, &DetailListMenu::showAllColumnsChosen, this, &DetailListPage::showAllColumns);
+
+    connect(m_summary->showAllButton(), &QAbstractButton::clicked, this, &DetailListPage::showAll);
+    connect(m_summary->sortButton(), &QAbstractButton::clicked, this, &DetailListPage::sortForward);
+    connect(m_summary->fitColumnsButton(), &QAbstractButton::clicked, this, &DetailListPage::fitColumns);
+
+    connect(m_list, &ListView::rowSelectionChanged, this, &DetailListPage::showSelectionTotals);
+}
+
+QString DetailListPage::accountFolder() const
+{
+    return m_context.session ? m_context.session->currentAccountFolder : QString();
+}
+
+void DetailListPage::whenIdle(std::function<void()> operation)
+{
+    if (m_jobsInFlight == 0)
+        operation();
+    else
+        m_waiting.push_back(std::move(operation));
+}
+
+void DetailListPage::jobDelivered()
+{
+    --m_jobsInFlight;
+    while (m_jobsInFlight == 0 && !m_waiting.empty()) {
+        std::function<void()> next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        next();
+    }
+}
+
+// --- loading -------------------------------------------------------------------------------
+
+void DetailListPage::load(bool force)
+{
+    whenIdle([this, force] { startLoad(force); });
+}
+
+void DetailListPage::refresh()
+{
+    load(true);
+}
+
+void DetailListPage::showAll()
+{
+    const auto &loadDirectory = m_side == LedgerSide::Sales ? m_context.loadCustomerDirectory
+                                                            : m_context.loadSupplierDirectory;
+    if (loadDirectory)
+        loadDirectory();
+    load(false);
+}
+
+void DetailListPage::startLoad(bool force)
+{
+    Account *account = m_context.account ? m_context.account() : nullptr;
+    if (!account || !account->has(m_layout.list.table))
+        return;
+    const RecordTable *table = &account->table(m_layout.list.table);
+    const int records = table->count();
+    if (!detailListNeedsLoad(force, records, m_model->rowCount()))
+        return;
+
+    m_loadingNotice->show();
+    m_loadingNotice->raise();
+    auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
+    m_list->hide();
+    m_model->clear();
+    m_model->setColourMode(ListColourMode::WholeTableBlue);
+    m_context.status->setProgressMaximum(records);
+    m_context.status->setProgressValue(0);
+
+    AccountSettings settings(accountFolder());
+    const DetailListLoadRequest request = prepareDetailListLoad(settings, m_side);
+    if (m_side == LedgerSide::Sales)
+        emit loadModeRead(request.mode);
+
+    ++m_jobsInFlight;
+    const QString progressLabel = detail_list_texts::loadProgressLabel(m_side, request.mode);
+    const QString sortingText = detail_list_texts::sorting(m_side, request.order == ListSortOrder::Forward);
+    m_context.jobs->run(
+        [table, request, progressLabel, sortingText](JobContext &job) {
+            job.setProgressText(progressLabel);
+            DetailListLoadHooks hooks;
+            hooks.progress = [&job](int step, int total) { job.progress(step, total); };
+            hooks.sortStarted = [&job, sortingText] { job.showMessage(sortingText); };
+            LoadedList loaded;
+            loaded.result = loadDetailList(*table, request, hooks);
+            loaded.content = measureColumnContent(loaded.result.rows);
+            return loaded;
+        },
+        [page = QPointer<DetailListPage>(this), hold](LoadedList loaded) mutable {
+            hold->release();
+            if (!page)
+                return;
+            page->finishLoad(std::move(loaded));
+            page->jobDelivered();
+        });
+}
+
+void DetailListPage::finishLoad(LoadedList loaded)
+{
+    DetailListLoadResult &result = loaded.result;
+    const DetailListLoadRequest request = result.request;
+    m_model->setRows(std::move(result.rows));
+
+    showSelectionTotals();
+    showListTotals(result.totals);
+    m_context.status->setProgressValue(0);
+
+    fitColumnsNow(loaded.content, true, -1);
+    m_menu->checkSortOrder(request.order);
+    m_loadingNotice->hide();
+    m_list->show();
+    m_list->scrollToBottom();
+
+    const bool ascending = request.order == ListSortOrder::Forward;
+    StatusReporter &status = *m_context.status;
+    if (m_side == LedgerSide::Sales) {
+        if (result.sorted)
+            status.showMessage(detail_list_texts::sorted(m_side, ascending));
+        status.showMessage(detail_list_texts::loadFinished(m_side));
+    } else {
+        // The purchase list's saved order follows its load.
+        status.showMessage(detail_list_texts::loadFinished(m_side));
+        if (result.sorted)
+            status.showMessage(detail_list_texts::sorted(m_side, ascending));
+    }
+    if (!result.complete)
+        status.showMessage(detail_list_texts::loadIncomplete(m_side, m_model->rowCount(), result.recordCount));
+
+    if (m_side == LedgerSide::Sales && m_context.completeSalesLoad)
+        m_context.completeSalesLoad();
+    emit loadFinished(result.complete);
+}
+
+// --- saved order and sorting ---------------------------------------------------------------
+
+void DetailListPage::setSortOrder(ListSortOrder order)
+{
+    whenIdle([this, order] {
+        if (order != ListSortOrder::None)
+            m_list->hide();
+        AccountSettings(accountFolder()).setSortOrder(m_side, order);
+        m_menu->checkSortOrder(order);
+        if (order != ListSortOrder::None)
+            startDateSort(order == ListSortOrder::Forward);
+    });
+}
+
+void DetailListPage::sortForward()
+{
+    whenIdle([this] {
+        m_list->hide();
+        startDateSort(true);
+    });
+}
+
+void DetailListPage::startDateSort(bool ascending)
+{
+    auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
+    m_context.status->showMessage(detail_list_texts::sorting(m_side, ascending));
+    ++m_jobsInFlight;
+    // The worker only reads the rows; they move on the UI thread when the order arrives. No
+    // one changes them meanwhile: the busy lock keeps the user out and this list's own
+    // operations wait for the job.
+    const RowStore *rows = &m_model->rows();
+    const int dateColumn = m_layout.dateColumn;
+    m_context.jobs->run(
+        [rows, dateColumn, ascending](JobContext &) {
+            return listSortOrder(*rows, dateColumn, SortByDateTime, ascending);
+        },
+        [page = QPointer<DetailListPage>(this), hold, ascending](std::vector<int> order) mutable {
+            if (page) {
+                page->m_model->permuteRows(order);
+                page->m_context.status->showMessage(detail_list_texts::sorted(page->m_side, ascending));
+            }
+            hold->release();
+            if (!page)
+                return;
+            page->m_list->show();
+            emit page->sortFinished();
+            page->jobDelivered();
+        });
+}
+
+// --- totals --------------------------------------------------------------------------------
+
+void DetailListPage::showListTotals(const ListTotals &totals)
+{
+    m_summary->quantityTotal()->setText(wholeNumberText(totals.quantity));
+    m_summary->amountTotal()->setText(wholeNumberText(totals.amount));
+    m_summary->rowTotal()->setText(QString::number(totals.rows));
+}
+
+QString DetailListPage::selectionSumText(double sum) const
+{
+    return m_side == LedgerSide::Purchase ? textFromNumber(sum) : wholeNumberText(sum);
+}
+
+void DetailListPage::showTotals()
+{
+    showSelectionTotals();
+    showListTotals(listTotals(m_model->rows(), m_layout.quantityColumn, m_layout.amountColumn));
+}
+
+void DetailListPage::showSelectionTotals()
+{
+    const std::vector<RowRange> ranges = rowRangesOf(m_list->selectedRowRanges());
+    const ListTotals selected = rangeTotals(m_model->rows(), m_layout.quantityColumn, m_layout.amountColumn, ranges);
+    m_summary->selectedRows()->setText(QString::number(selected.rows));
+    m_summary->selectedQuantity()->setText(selectionSumText(selected.quantity));
+    m_summary->selectedAmount()->setText(selectionSumText(selected.amount));
+}
+
+// --- columns -------------------------------------------------------------------------------
+
+void DetailListPage::fitColumnsNow(bool hideEmpty, int keepColumn)
+{
+    fitColumnsNow(measureColumnContent(m_model->rows()), hideEmpty, keepColumn);
+}
+
+void DetailListPage::fitColumnsNow(const ColumnContent &content, bool hideEmpty, int keepColumn)
+{
+    // Hidden while the columns change, so that the list is not redrawn once per column.
+    m_list->hide();
+    m_list->fitColumns(content, hideEmpty, keepColumn);
+    m_list->show();
+}
+
+void DetailListPage::fitColumns()
+{
+    whenIdle([this] { fitColumnsNow(true, -1); });
+}
+
+void DetailListPage::hideEmptyColumns(int keepColumn)
+{
+    whenIdle([this, keepColumn] {
+        for (const int c : emptyColumnsToHide(measureColumnContent(m_model->rows()), keepColumn))
+            m_list->setColumnShownWidth(c, 0);
+    });
+}
+
+void DetailListPage::showColumn(int column)
+{
+    whenIdle([this, column] { fitColumnsNow(true, column); });
+}
+
+void DetailListPage::showAllColumns()
+{
+    whenIdle([this] { fitColumnsNow(false, -1); });
+}

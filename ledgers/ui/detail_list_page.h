@@ -1,0 +1,111 @@
+#pragma once
+
+#include "common/store/account_settings.h"
+#include "common/store/ledger_side.h"
+#include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/list_totals.h"
+#include "ledgers/ui/detail_lists_context.h"
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+
+class DetailListMenu;
+struct ColumnContent;
+class DetailSummaryBar;
+class ListView;
+class QGroupBox;
+class QLabel;
+class RowStoreModel;
+
+// One detail list with its controls on its page of the main tab: the group box, the list, the
+// loading notice lying over it, the summary panel below it and its pop-up menu. The purchase
+// and the sales list are two objects of this class; where their behaviour differs the side
+// decides.
+//
+// Loads and sorts run their table work on the frame's job runner under the busy lock; an
+// operation asked for while one of this list's jobs is still on its way waits for it, so that
+// the operations of one list take effect in the order they were asked for.
+//
+// Thread rules: UI thread only.
+class DetailListPage : public QObject {
+    Q_OBJECT
+
+public:
+    DetailListPage(LedgerSide side, const DetailListsContext &context, QObject *parent = nullptr);
+
+    LedgerSide side() const { return m_side; }
+    const DetailListLayout &layout() const { return m_layout; }
+    QGroupBox *group() const { return m_group; }
+    ListView *list() const { return m_list; }
+    RowStoreModel *model() const { return m_model; }
+    QLabel *loadingNotice() const { return m_loadingNotice; }
+    DetailSummaryBar *summary() const { return m_summary; }
+    DetailListMenu *menu() const { return m_menu; }
+
+    // Fills the list with every record of its table. Without `force` nothing happens when the
+    // list already holds as many rows as the table holds records.
+    void load(bool force);
+    // 刷新: a forced load.
+    void refresh();
+    // 显示全部: the directory of the same side without force, then this list without force.
+    void showAll();
+
+    // Stores `order` as the saved order, checks its menu entry and, for 正向 and 逆向, sorts the
+    // list by date.
+    void setSortOrder(ListSortOrder order);
+    // The sort button: oldest first, once; the saved order stays.
+    void sortForward();
+
+    // The summary figures: the selection's, then the whole list's.
+    void showTotals();
+    void showSelectionTotals();
+
+    // Every column to the width of its header or widest cell, then the empty ones hidden.
+    void fitColumns();
+    // Hides every empty column except keepColumn (-1: none).
+    void hideEmptyColumns(int keepColumn);
+    // A 显示列 entry: fits the columns and hides the empty ones, except `column`.
+    void showColumn(int column);
+    // 全部显示: fits the columns and hides none.
+    void showAllColumns();
+
+signals:
+    // The sales load has read its mode (the settings page shows it).
+    void loadModeRead(SalesLoadMode mode);
+    // Every load that got past the force check ends with this.
+    void loadFinished(bool complete);
+    void sortFinished();
+
+private:
+    struct LoadedList;
+
+    void buildControls(QWidget *page);
+    // Runs `operation` now, or after this list's jobs on their way have been delivered.
+    void whenIdle(std::function<void()> operation);
+    void jobDelivered();
+
+    void startLoad(bool force);
+    void finishLoad(LoadedList loaded);
+    void startDateSort(bool ascending);
+    void fitColumnsNow(bool hideEmpty, int keepColumn);
+    void fitColumnsNow(const ColumnContent &content, bool hideEmpty, int keepColumn);
+    void showListTotals(const ListTotals &totals);
+    QString selectionSumText(double sum) const;
+    QString accountFolder() const;
+
+    const LedgerSide m_side;
+    const DetailListLayout &m_layout;
+    DetailListsContext m_context;
+
+    QGroupBox *m_group = nullptr;
+    ListView *m_list = nullptr;
+    RowStoreModel *m_model = nullptr;
+    QLabel *m_loadingNotice = nullptr;
+    DetailSummaryBar *m_summary = nullptr;
+    DetailListMenu *m_menu = nullptr;
+
+    int m_jobsInFlight = 0;
+    std::deque<std::function<void()>> m_waiting;
+};

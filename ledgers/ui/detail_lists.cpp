@@ -1,0 +1,59 @@
+#include "ledgers/ui/detail_lists.h"
+
+#include "common/store/session_state.h"
+#include "common/ui/status_reporter.h"
+#include "ledgers/core/detail_list_texts.h"
+#include "ledgers/ui/detail_list_page.h"
+#include "ledgers/ui/sales_load_mode_box.h"
+
+DetailLists::DetailLists(const DetailListsContext &context, QObject *parent)
+    : QObject(parent), m_context(context)
+{
+    Q_ASSERT(context.purchasePage && context.salesPage && context.settingsPage);
+    Q_ASSERT(context.busyLock && context.status && context.jobs && context.session && context.account);
+    m_purchase = new DetailListPage(LedgerSide::Purchase, context, this);
+    m_sales = new DetailListPage(LedgerSide::Sales, context, this);
+    m_loadModeBox = new SalesLoadModeBox(context.settingsPage);
+    connect(m_sales, &DetailListPage::loadModeRead, m_loadModeBox, &SalesLoadModeBox::showMode);
+    connect(m_loadModeBox, &SalesLoadModeBox::modeChosen, this, &DetailLists::setSalesLoadMode);
+}
+
+void DetailLists::loadSalesList(bool forceReload) { m_sales->load(forceReload); }
+void DetailLists::loadPurchaseList(bool forceReload) { m_purchase->load(forceReload); }
+void DetailLists::refreshSalesList() { m_sales->refresh(); }
+void DetailLists::refreshPurchaseList() { m_purchase->refresh(); }
+void DetailLists::showAllSales() { m_sales->showAll(); }
+void DetailLists::showAllPurchases() { m_purchase->showAll(); }
+
+void DetailLists::setSalesLoadModeNormal() { setSalesLoadMode(SalesLoadMode::Normal); }
+void DetailLists::setSalesLoadModeFast() { setSalesLoadMode(SalesLoadMode::Fast); }
+
+void DetailLists::setSalesLoadMode(SalesLoadMode mode)
+{
+    const QString folder = m_context.session ? m_context.session->currentAccountFolder : QString();
+    const bool saved = AccountSettings(folder).setLoadMode(mode);
+    m_loadModeBox->showMode(mode);
+    m_context.status->showMessage(saved ? detail_list_texts::loadModeSet(mode) : detail_list_texts::loadModeNotSaved());
+}
+
+void DetailLists::setSalesSortForward() { m_sales->setSortOrder(ListSortOrder::Forward); }
+void DetailLists::setSalesSortReverse() { m_sales->setSortOrder(ListSortOrder::Reverse); }
+void DetailLists::setSalesSortNone() { m_sales->setSortOrder(ListSortOrder::None); }
+void DetailLists::setPurchaseSortForward() { m_purchase->setSortOrder(ListSortOrder::Forward); }
+void DetailLists::setPurchaseSortReverse() { m_purchase->setSortOrder(ListSortOrder::Reverse); }
+void DetailLists::setPurchaseSortNone() { m_purchase->setSortOrder(ListSortOrder::None); }
+void DetailLists::sortSalesListForward() { m_sales->sortForward(); }
+void DetailLists::sortPurchaseListForward() { m_purchase->sortForward(); }
+
+void DetailLists::showSalesListTotals() { m_sales->showTotals(); }
+void DetailLists::showPurchaseListTotals() { m_purchase->showTotals(); }
+void DetailLists::showSalesSelectionTotals() { m_sales->showSelectionTotals(); }
+void DetailLists::showPurchaseSelectionTotals() { m_purchase->showSelectionTotals(); }
+void DetailLists::fitSalesListColumns() { m_sales->fitColumns(); }
+void DetailLists::fitPurchaseListColumns() { m_purchase->fitColumns(); }
+void DetailLists::hideEmptySalesColumns(int keepColumn) { m_sales->hideEmptyColumns(keepColumn); }
+void DetailLists::hideEmptyPurchaseColumns(int keepColumn) { m_purchase->hideEmptyColumns(keepColumn); }
+void DetailLists::showSalesListColumn(int column) { m_sales->showColumn(column); }
+void DetailLists::showPurchaseListColumn(int column) { m_purchase->showColumn(column); }
+void DetailLists::showAllSalesColumns() { m_sales->showAllColumns(); }
+void DetailLists::showAllPurchaseColumns() { m_purchase->showAllColumns(); }

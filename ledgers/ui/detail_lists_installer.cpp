@@ -1,0 +1,38 @@
+#include "ledgers/ui/detail_lists_installer.h"
+
+#include "ledgers/ui/detail_lists.h"
+#include "shell/ui/main_window.h"
+
+#include <QPointer>
+
+DetailLists *installDetailLists(MainWindow &window, MainWindowHooks &hooks)
+{
+    QPointer<MainWindow> frame(&window);
+    DetailListsContext context;
+    context.purchasePage = window.page(MainPage::Purchase);
+    context.salesPage = window.page(MainPage::Sales);
+    context.settingsPage = window.page(MainPage::Settings);
+    context.busyLock = &window.busyLock();
+    context.status = &window.status();
+    context.jobs = &window.jobs();
+    context.session = &window.services().session;
+    context.account = [frame] { return frame ? frame->account() : nullptr; };
+    context.completeSalesLoad = [frame] {
+        if (frame)
+            frame->noteCompleteSalesLoad();
+    };
+    // The directories may be installed after the lists: look their hooks up when needed.
+    context.loadSupplierDirectory = [frame] {
+        if (frame && frame->hooks().loadSupplierDirectory)
+            frame->hooks().loadSupplierDirectory(false);
+    };
+    context.loadCustomerDirectory = [frame] {
+        if (frame && frame->hooks().loadCustomerDirectory)
+            frame->hooks().loadCustomerDirectory(false);
+    };
+
+    auto *lists = new DetailLists(context, &window);
+    hooks.loadPurchaseList = [lists](bool force) { lists->loadPurchaseList(force); };
+    hooks.loadSalesList = [lists](bool force) { lists->loadSalesList(force); };
+    return lists;
+}

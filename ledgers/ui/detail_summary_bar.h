@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/store/ledger_side.h"
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+// The panel under a detail list (外形框_销售 / 外形框_进货): the six figures of the list, each a
+// value label behind its caption, a separator line, and the list's buttons 显示全部, 排序 and
+// 列对齐. Other features add their buttons to the same panel.
+class DetailSummaryBar : public QFrame {
+    Q_OBJECT
+
+public:
+    DetailSummaryBar(LedgerSide side, QWidget *parent);
+
+    QLabel *quantityTotal() const { return m_quantityTotal; }
+    QLabel *amountTotal() const { return m_amountTotal; }
+    QLabel *rowTotal() const { return m_rowTotal; }
+    QLabel *selectedRows() const { return m_selectedRows; }
+    QLabel *selectedQuantity() const { return m_selectedQuantity; }
+    QLabel *selectedAmount() const { return m_selectedAmount; }
+
+    QPushButton *showAllButton() const { return m_showAll; }
+    QPushButton *sortButton() const { return m_sort; }
+    QPushButton *fitColumnsButton() const { return m_fitColumns; }
+
+    static constexpr int Height = 84;
+
+private:
+    QLabel *addFigure(int slot, const QString &caption, const QString &valueName);
+    QPushButton *addButton(int slot, const QString &text, const QString &name);
+
+    QLabel *m_quantityTotal = nullptr;
+    QLabel *m_amountTotal = nullptr;
+    QLabel *m_rowTotal = nullptr;
+    QLabel *m_selectedRows = nullptr;
+    QLabel *m_selectedQuantity = nullptr;
+    QLabel *m_selectedAmount = nullptr;
+    QPushButton *m_showAll = nullptr;
+    QPushButton *m_sort = nullptr;
+    QPushButton *m_fitColumns = nullptr;
+};

@@ -1,0 +1,117 @@
+#include "common/ui/lists/list_view.h"
+#include "common/ui/lists/row_store_model.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class ListViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    static RowStore rowsOf(const std::vector<QStringList> &rows, int columns = 3)
+    {
+        RowStore store(columns);
+        for (const QStringList &row : rows)
+            store.appendRow(row);
+        return store;
+    }
+
+private slots:
+    void colourFollowsTheStoresMode()
+    {
+        RowStoreModel model({u"甲"_s});
+        model.setRows(rowsOf({{u"x"_s}}, 1));
+        QSignalSpy changed(&model, &RowStoreModel::colourModeChanged);
+        QCOMPARE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+        model.setColourMode(ListColourMode::SubsetRed);
+        QCOMPARE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+        QCOMPARE(changed.count(), 1);
+        RowStore blue = rowsOf({{u"y"_s}}, 1);
+        model.setRows(std::move(blue));
+        QCOMPARE(model.colourMode(), ListColourMode::WholeTableBlue);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // A sort moves texts only: what is selected stays at its position.
+    void permutingKeepsTheSelectionAtItsPositions()
+    {
+        RowStoreModel model({u"a"_s, u"b"_s, u"c"_s});
+        model.setRows(rowsOf({{u"0"_s}, {u"1"_s}, {u"2"_s}, {u"3"_s}}));
+        ListView view;
+        view.setModel(&model);
+        view.selectRow(1);
+        QVERIFY(model.permuteRows({3, 2, 1, 0}));
+        QCOMPARE(model.rows().cell(1, 0), u"2");
+        const std::vector<ListRowRange> ranges = view.selectedRowRanges();
+        QCOMPARE(int(ranges.size()), 1);
+        QCOMPARE(ranges[0].first, 1);
+        QVERIFY(!model.permuteRows({0, 0, 1, 2}));
+    }
+
+    void selectedRangesAreAscendingAndMerged()
+    {
+        RowStoreModel model({u"a"_s, u"b"_s, u"c"_s});
+        std::vector<QStringList> rows(10, QStringList{u"x"_s});
+        model.setRows(rowsOf(rows));
+        ListView view;
+        view.setModel(&model);
+        QSignalSpy changed(&view, &ListView::rowSelectionChanged);
+        auto *selection = view.selectionModel();
+        const auto rowsFrom = [&](int first, int last) {
+            return QItemSelection(model.index(first, 0), model.index(last, 2));
+        };
+        selection->select(rowsFrom(6, 8), QItemSelectionModel::Select);
+        selection->select(rowsFrom(0, 1), QItemSelectionModel::Select);
+        selection->select(rowsFrom(2, 3), QItemSelectionModel::Select);
+        QVERIFY(changed.count() >= 3);
+        const std::vector<ListRowRange> ranges = view.selectedRowRanges();
+        QCOMPARE(int(ranges.size()), 2);
+        QCOMPARE(ranges[0].first, 0);
+        QCOMPARE(ranges[0].last, 3);
+        QCOMPARE(ranges[1].first, 6);
+        QCOMPARE(ranges[1].last, 8);
+        QCOMPARE(view.selectedRowCount(), 7);
+    }
+
+    // Fitting from candidates gives what Qt's own fitting gives when it measures every row.
+    void fittingMatchesQtsOwnFitting()
+    {
+        const std::vector<QStringList> rows = {
+            {u"2024年3月5日"_s, u"温州华辰鞋业有限公司"_s, u""_s},
+            {u"2024年12月25日"_s, u"WWWW"_s, u""_s},
+            {u"2024年1月1日"_s, u"iiii"_s, u""_s},
+        };
+        RowStoreModel model({u"时间日期"_s, u"厂商地址"_s, u"一个很长很长的列标题"_s});
+        model.setRows(rowsOf(rows));
+        ListView view;
+        view.setModel(&model);
+        view.resize(600, 300);
+        view.fitColumns(measureColumnContent(model.rows()), false);
+        for (int c = 0; c < 3; ++c) {
+            const int ours = view.columnWidth(c);
+            view.resizeColumnToContents(c);
+            QCOMPARE(ours, view.columnWidth(c));
+        }
+    }
+
+    void hiddenColumnsHaveWidthZeroAndComeBack()
+    {
+        RowStoreModel model({u"a"_s, u"空列"_s, u"c"_s});
+        model.setRows(rowsOf({{u"1"_s, u""_s, u"3"_s}}));
+        ListView view;
+        view.setModel(&model);
+        view.fitColumns(measureColumnContent(model.rows()), true);
+        QCOMPARE(view.columnWidth(1), 0);
+        QVERIFY(!view.isColumnShown(1));
+        QVERIFY(view.isColumnShown(0));
+        view.fitColumns(measureColumnContent(model.rows()), true, 1);
+        QVERIFY(view.isColumnShown(1));
+        QCOMPARE(view.columnWidth(1), view.horizontalHeader()->sectionSizeHint(1));
+    }
+};
+
+QTEST_MAIN(ListViewTest)
+#include "list_view_test.moc"
