@@ -3,7 +3,7 @@
 #include "common/store/session_state.h"
 #include "common/ui/dialog_prompter.h"
 #include "common/ui/skin.h"
-#include "ledgers/ui/detail_lists_installer.h"
+#include "ledgers/ui/ledgers_installer.h"
 #include "shell/ui/shell_services.h"
 #include "shell/ui/shell_windows.h"
 
@@ -22,7 +22,7 @@ MakerContact makerContact()
 // here; the frame's stand-ins cover whatever is not installed.
 std::vector<MainWindowInstaller> mainWindowFeatures()
 {
-    return {installDetailLists};
+    return {installLedgers};
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ledgers/ui/detail_summary_bar.h"
 
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -233,6 +234,38 @@ void DetailListPage::finishLoad(LoadedList loaded)
     emit loadFinished(result.complete);
 }
 
+// --- subsets -------------------------------------------------------------------------------
+
+void DetailListPage::showSubset(SubsetWork work, std::function<void()> finished)
+{
+    whenIdle([this, work = std::move(work), finished = std::move(finished)] { startSubset(work, finished); });
+}
+
+void DetailListPage::startSubset(const SubsetWork &work, const std::function<void()> &finished)
+{
+    m_model->clear();
+    m_model->setColourMode(ListColourMode::SubsetRed);
+    ++m_jobsInFlight;
+    m_context.jobs->run(
+        [work](JobContext &job) {
+            LoadedList subset;
+            subset.result.rows = work(job);
+            subset.result.rows.setColourMode(ListColourMode::SubsetRed);
+            subset.content = measureColumnContent(subset.result.rows);
+            return subset;
+        },
+        [page = QPointer<DetailListPage>(this), finished](LoadedList subset) {
+            if (!page)
+                return;
+            page->m_model->setRows(std::move(subset.result.rows));
+            page->showTotals();
+            page->fitColumnsNow(subset.content, true, -1);
+            if (finished)
+                finished();
+            page->jobDelivered();
+        });
+}
+
 // --- saved order and sorting ---------------------------------------------------------------
 
 void DetailListPage::setSortOrder(ListSortOrder order)
@@ -279,6 +312,34 @@ void DetailListPage::startDateSort(bool ascending)
                 return;
             page->m_list->show();
             emit page->sortFinished();
+            page->jobDelivered();
+        });
+}
+
+// --- appended records ------------------------------------------------------------------------
+
+void DetailListPage::appendRecord(std::function<std::optional<QStringList>(RecordTable &table)> work,
+                                  std::function<void()> delivered)
+{
+    Account *account = m_context.account ? m_context.account() : nullptr;
+    RecordTable *table = account && account->has(m_layout.list.table) ? &account->table(m_layout.list.table) : nullptr;
+    ++m_jobsInFlight;
+    m_context.jobs->run(
+        [table, work = std::move(work)](JobContext &) -> std::optional<QStringList> {
+            return table ? work(*table) : std::nullopt;
+        },
+        [page = QPointer<DetailListPage>(this), delivered = std::move(delivered)](std::optional<QStringList> row) {
+            if (!page)
+                return;
+            if (row) {
+                page->m_model->appendRow(*row);
+                const QModelIndex added = page->m_model->index(page->m_model->rowCount() - 1, 0);
+                page->m_list->selectionModel()->setCurrentIndex(
+                    added, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                page->m_list->scrollTo(added);
+            }
+            if (delivered)
+                delivered();
             page->jobDelivered();
         });
 }

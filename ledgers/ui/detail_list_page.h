@@ -8,15 +8,20 @@
 
 #include <QObject>
 
+#include <QStringList>
+
 #include <deque>
 #include <functional>
+#include <optional>
 
 class DetailListMenu;
+class JobContext;
 struct ColumnContent;
 class DetailSummaryBar;
 class ListView;
 class QGroupBox;
 class QLabel;
+class RecordTable;
 class RowStoreModel;
 
 // One detail list with its controls on its page of the main tab: the group box, the list, the
@@ -52,11 +57,27 @@ public:
     // 显示全部: the directory of the same side without force, then this list without force.
     void showAll();
 
+    // Shows a subset of the table's records that `work` picks on the job runner (a view of one
+    // party's records, a filter): the list empties and turns SubsetRed, the rows arrive when the
+    // work is done (it must give them in this list's layout), then the totals and the column
+    // fitting follow and `finished` runs. Ordered with this list's loads and sorts like them.
+    using SubsetWork = std::function<RowStore(JobContext &job)>;
+    void showSubset(SubsetWork work, std::function<void()> finished = {});
+
     // Stores `order` as the saved order, checks its menu entry and, for 正向 and 逆向, sorts the
     // list by date.
     void setSortOrder(ListSortOrder order);
     // The sort button: oldest first, once; the saved order stays.
     void sortForward();
+
+    // Table work that appends one record to this list's table, run on the job runner as one of
+    // this list's jobs, so that operations asked for meanwhile (a load, a sort) wait for it.
+    // `work` runs on the worker and gives the new record's row, or nothing when it appended none
+    // (it does not run while the tables are closed). The row is added at the end of the list (to
+    // a subset shown, too), selected and scrolled into view; then `delivered` runs on the UI
+    // thread.
+    void appendRecord(std::function<std::optional<QStringList>(RecordTable &table)> work,
+                      std::function<void()> delivered);
 
     // The summary figures: the selection's, then the whole list's.
     void showTotals();
@@ -88,6 +109,7 @@ private:
 
     void startLoad(bool force);
     void finishLoad(LoadedList loaded);
+    void startSubset(const SubsetWork &work, const std::function<void()> &finished);
     void startDateSort(bool ascending);
     void fitColumnsNow(bool hideEmpty, int keepColumn);
     void fitColumnsNow(const ColumnContent &content, bool hideEmpty, int keepColumn);

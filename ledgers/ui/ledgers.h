@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class DetailLists;
+class Directories;
+
+// The ledger features of one main window, built by installLedgers and owned by the window.
+// Features installed later reach the earlier ones through it; each adds its object here.
+class Ledgers : public QObject {
+public:
+    explicit Ledgers(QObject *parent)
+        : QObject(parent)
+    {
+    }
+
+    DetailLists *detailLists = nullptr;
+    Directories *directories = nullptr;
+};
