@@ -240,6 +240,34 @@ void RowStore::appendRow(std::span<const QStringView> cells)
     m_index.push_back(encodeRow(cells));
 }
 
+void RowStore::encodeRow(std::span<const QStringView> cells, int columnCount, std::string &out)
+{
+    const std::size_t given = std::min<std::size_t>(cells.size(), std::size_t(std::max(columnCount, 0)));
+    std::size_t total = std::size_t(std::max(columnCount, 0)) - given;
+    for (std::size_t i = 0; i < given; ++i) {
+        const std::uint32_t length = utf8Length(cells[i]);
+        total += varintLength(length) + length;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + total);
+    auto *p = reinterpret_cast<unsigned char *>(out.data() + start);
+    for (std::size_t i = 0; i < given; ++i) {
+        p = writeVarint(p, utf8Length(cells[i]));
+        p = writeUtf8(p, cells[i]);
+    }
+    std::memset(p, 0, std::size_t(std::max(columnCount, 0)) - given);
+}
+
+void RowStore::appendEncodedRow(std::string_view encoded)
+{
+    const auto size = std::uint32_t(encoded.size());
+    const RowRef ref = allocate(size);
+    if (size)
+        std::memcpy(address(ref), encoded.data(), size);
+    m_liveBytes += size;
+    m_index.push_back(ref);
+}
+
 bool RowStore::insertRow(int row, const QStringList &cells)
 {
     if (row < 0 || row > rowCount())

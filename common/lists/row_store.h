@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace row_store_detail {
@@ -70,6 +72,12 @@ public:
 
     void appendRow(const QStringList &cells);
     void appendRow(std::span<const QStringView> cells);
+
+    // Rows can be encoded away from the store (on reader threads) and appended later by copying
+    // bytes only. encodeRow appends the stored form of `cells` for a store of `columnCount`
+    // columns to `out`; appendEncodedRow takes exactly one such run, made for this column count.
+    static void encodeRow(std::span<const QStringView> cells, int columnCount, std::string &out);
+    void appendEncodedRow(std::string_view encoded);
     // `row` may be rowCount() (append).
     bool insertRow(int row, const QStringList &cells);
     bool setRow(int row, const QStringList &cells);

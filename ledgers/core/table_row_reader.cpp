@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,12 +19,12 @@ constexpr int ReadBytesPerChunk = 1 << 20;
 // Readers beyond this gain nothing: the table serialises its reads and decryption.
 constexpr int MaxReaderThreads = 4;
 
-// The cells of consecutive records, their texts packed into one buffer so that the appender
-// reads them front to back instead of chasing one heap block per cell.
+// The rows of consecutive records, already in the row store's encoded form (see
+// RowStore::encodeRow), so that the single appender only copies bytes.
 struct Chunk {
-    std::vector<QChar> text;
-    std::vector<std::uint32_t> cellEnds; // rows x columns end offsets into `text`, row by row
-    std::vector<double> numbers;         // rows x number columns
+    std::string encoded;
+    std::vector<std::uint32_t> rowEnds; // end offset of each row in `encoded`
+    std::vector<double> numbers;        // rows x number columns
     int rows = 0;
     bool whole = false; // every record of the chunk was read
 };
@@ -112,6 +114,7 @@ private:
     // A reader thread's own working memory.
     struct Scratch {
         std::vector<QString> cells;
+        std::vector<QStringView> views;
         DateTextCache dates;
     };
 
@@ -120,21 +123,22 @@ private:
         const int first = k * m_chunkRecords + 1;
         const int last = std::min(first + m_chunkRecords - 1, m_recordCount);
         const int columns = m_builder.columnCount();
-        chunk.text.clear();
-        chunk.cellEnds.clear();
+        chunk.encoded.clear();
+        chunk.rowEnds.clear();
         chunk.numbers.clear();
-        chunk.cellEnds.reserve(std::size_t(last - first + 1) * std::size_t(columns));
+        chunk.rowEnds.reserve(std::size_t(last - first + 1));
         chunk.rows = 0;
+        scratch.views.resize(std::size_t(columns));
         if (!cancelled()) {
             m_table.scan(
                 [&](int, const Record &record) {
                     if (!record.isValid() || cancelled())
                         return false;
                     m_builder.fill(record, scratch.cells, &scratch.dates);
-                    for (const QString &cell : scratch.cells) {
-                        chunk.text.insert(chunk.text.end(), cell.cbegin(), cell.cend());
-                        chunk.cellEnds.push_back(std::uint32_t(chunk.text.size()));
-                    }
+                    for (std::size_t c = 0; c < scratch.cells.size(); ++c)
+                        scratch.views[c] = scratch.cells[c];
+                    RowStore::encodeRow(scratch.views, columns, chunk.encoded);
+                    chunk.rowEnds.push_back(std::uint32_t(chunk.encoded.size()));
                     for (const int c : m_numberColumns)
                         chunk.numbers.push_back(numberFromText(scratch.cells[std::size_t(c)]));
                     ++chunk.rows;
@@ -203,7 +207,6 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
     for (int t = 0; t < readers; ++t)
         threads.emplace_back([&pipeline] { pipeline.readChunks(); });
 
-    std::vector<QStringView> views(static_cast<std::size_t>(columns));
     bool whole = true;
     for (int k = 0; k < pipeline.chunkCount() && whole; ++k) {
         std::optional<Chunk> chunk = pipeline.take(k);
@@ -212,15 +215,11 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
             break;
         }
         const int first = result.rows.rowCount();
-        const QChar *text = chunk->text.data();
-        const std::uint32_t *end = chunk->cellEnds.data();
+        const std::string_view encoded = chunk->encoded;
         std::uint32_t start = 0;
-        for (int r = 0; r < chunk->rows; ++r) {
-            for (int c = 0; c < columns; ++c, ++end) {
-                views[std::size_t(c)] = QStringView(text + start, qsizetype(*end - start));
-                start = *end;
-            }
-            result.rows.appendRow(views);
+        for (const std::uint32_t end : chunk->rowEnds) {
+            result.rows.appendEncodedRow(encoded.substr(start, end - start));
+            start = end;
         }
         whole = chunk->whole;
         if (appended && result.rows.rowCount() > first)

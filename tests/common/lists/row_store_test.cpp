@@ -358,3 +358,29 @@ TEST(RowStore, ColourModeStartsBlue)
     store.clear();
     EXPECT_EQ(store.colourMode(), ListColourMode::SubsetRed);
 }
+
+TEST(RowStore, EncodedRowsReadBackLikeAppendedOnes)
+{
+    // Rows encoded elsewhere (several into one buffer, as reader threads do) and appended by
+    // their bytes read back exactly like rows appended as texts, short and overlong rows included.
+    std::mt19937 rng(7);
+    const int columns = 5;
+    RowStore direct(columns);
+    RowStore encoded(columns);
+    Model model;
+    for (int r = 0; r < 200; ++r) {
+        const QStringList cells = sampleRow(rng, columns + 2);
+        std::vector<QStringView> views(cells.begin(), cells.end());
+        direct.appendRow(views);
+        std::string buffer = "prefix";
+        const std::size_t start = buffer.size();
+        RowStore::encodeRow(views, columns, buffer);
+        encoded.appendEncodedRow(std::string_view(buffer).substr(start));
+        model.push_back(padded(cells, columns));
+    }
+    expectSame(encoded, model);
+    expectSame(direct, model);
+    EXPECT_TRUE(encoded.setCell(3, 2, u"改"));
+    model[3][2] = QStringLiteral("改");
+    expectSame(encoded, model);
+}
