@@ -3,6 +3,7 @@
 #include "ledgers/ui/detail_lists_installer.h"
 #include "ledgers/ui/directories_installer.h"
 #include "ledgers/ui/ledgers.h"
+#include "ledgers/ui/order_entry_installer.h"
 #include "shell/ui/main_window.h"
 
 Ledgers *installLedgers(MainWindow &window, MainWindowHooks &hooks)
@@ -10,5 +11,8 @@ Ledgers *installLedgers(MainWindow &window, MainWindowHooks &hooks)
     auto *ledgers = new Ledgers(&window);
     ledgers->detailLists = installDetailLists(window, hooks);
     ledgers->directories = installDirectories(window, hooks, *ledgers->detailLists);
+
+    // Order entry: the purchase and sales order panels over the lists and directories above.
+    installOrderEntry(window, hooks, *ledgers);
     return ledgers;
 }
