@@ -115,6 +115,29 @@ bool isProtectedArg(const benchmark::State &state)
     return state.range(0) != 0;
 }
 
+// Opens the generated table of the benchmark's kind read-only once and times `work` on it in
+// every iteration, reported beside the raw read.
+template <typename Work>
+void timeOnOpenTable(benchmark::State &state, Work work)
+{
+    const bool isProtected = isProtectedArg(state);
+    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
+    if (!table) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        work(*table);
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["records"] = table->count();
+    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+}
+
 void BM_KeyDerivation(benchmark::State &state)
 {
     const KdfCost cost = KdfCost::standard();
@@ -151,30 +174,17 @@ BENCHMARK(BM_Open)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(
 // Every field of every record as a value: the text of the 48 texts, the date-time of the first.
 void BM_ScanAllFieldsAsText(benchmark::State &state)
 {
-    const bool isProtected = isProtectedArg(state);
-    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
-    if (!table) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    const int fields = int(table->layout().fields.size());
-    double total = 0;
-    for (auto _ : state) {
+    timeOnOpenTable(state, [](const RecordTable &table) {
+        const int fields = int(table.layout().fields.size());
         qsizetype characters = 0;
-        const auto start = Clock::now();
-        table->scan([&](int, const Record &record) {
+        table.scan([&](int, const Record &record) {
             benchmark::DoNotOptimize(record.dateTime(0));
             for (int f = 1; f < fields; ++f)
                 characters += record.text(f).size();
             return true;
         });
-        const double seconds = secondsSince(start);
         benchmark::DoNotOptimize(characters);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    state.counters["records"] = table->count();
-    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+    });
 }
 BENCHMARK(BM_ScanAllFieldsAsText)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -182,78 +192,42 @@ BENCHMARK(BM_ScanAllFieldsAsText)->ArgName("protected")->Arg(0)->Arg(1)->UseManu
 // own share of the scan (reads, decryption, record copies).
 void BM_ScanAllFieldsRaw(benchmark::State &state)
 {
-    const bool isProtected = isProtectedArg(state);
-    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
-    if (!table) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    const int fields = int(table->layout().fields.size());
-    double total = 0;
-    for (auto _ : state) {
+    timeOnOpenTable(state, [](const RecordTable &table) {
+        const int fields = int(table.layout().fields.size());
         qsizetype bytes = 0;
-        const auto start = Clock::now();
-        table->scan([&](int, const Record &record) {
+        table.scan([&](int, const Record &record) {
             for (int f = 1; f < fields; ++f)
                 bytes += record.rawText(f).size();
             return true;
         });
-        const double seconds = secondsSince(start);
         benchmark::DoNotOptimize(bytes);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+    });
 }
 BENCHMARK(BM_ScanAllFieldsRaw)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The records alone, no field read: the engine's share of a scan.
 void BM_ScanRecordsOnly(benchmark::State &state)
 {
-    const bool isProtected = isProtectedArg(state);
-    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
-    if (!table) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    double total = 0;
-    for (auto _ : state) {
+    timeOnOpenTable(state, [](const RecordTable &table) {
         int deleted = 0;
-        const auto start = Clock::now();
-        table->scan([&](int, const Record &record) {
+        table.scan([&](int, const Record &record) {
             deleted += record.isDeleted();
             return true;
         });
-        const double seconds = secondsSince(start);
         benchmark::DoNotOptimize(deleted);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+    });
 }
 BENCHMARK(BM_ScanRecordsOnly)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Reading records one by one by number, as the list loaders do with read(n).
 void BM_ReadEachRecord(benchmark::State &state)
 {
-    const bool isProtected = isProtectedArg(state);
-    auto table = RecordTable::open(tables().path(isProtected), Password, RecordTable::Access::ReadOnly).table;
-    if (!table) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    double total = 0;
-    for (auto _ : state) {
+    timeOnOpenTable(state, [](const RecordTable &table) {
         qsizetype characters = 0;
-        const auto start = Clock::now();
-        for (int n = table->count(); n >= 1; --n)
-            characters += table->read(n).text(47).size();
-        const double seconds = secondsSince(start);
+        for (int n = table.count(); n >= 1; --n)
+            characters += table.read(n).text(47).size();
         benchmark::DoNotOptimize(characters);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    reportAgainstRawRead(state, total, tables().rawRead(isProtected));
+    });
 }
 BENCHMARK(BM_ReadEachRecord)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
