@@ -3,6 +3,7 @@
 #include "common/store/account.h"
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
+#include "common/ui/panel_drag.h"
 #include "common/ui/pressable_label.h"
 #include "common/ui/prompter.h"
 #include "common/ui/status_reporter.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -249,7 +249,7 @@ void OrderPanel::connectControls()
             writeItemChoiceHint();
     });
 
-    m_dragHandle->installEventFilter(this);
+    PanelDrag::install(m_dragHandle, this);
     if (m_sizes) {
         for (int size = FirstSize; size <= LastSize; ++size) {
             if (size_entry::confirmsOnEnter(size) || size_entry::hasAssistInput(size))
@@ -463,18 +463,6 @@ bool OrderPanel::driveWithArrow(int key)
 
 bool OrderPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_dragHandle) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            m_dragOffset = parentWidget()->mapFromGlobal(mouse->globalPosition().toPoint()) - pos();
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
-            move(parentWidget()->mapFromGlobal(mouse->globalPosition().toPoint()) - m_dragOffset);
-            return true;
-        }
-        return QFrame::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::FocusIn && m_sizes && watched == m_sizes->edit(size_entry::KeyboardSize)) {
         if (m_itemHint->text().isEmpty())
             writeItemChoiceHint();

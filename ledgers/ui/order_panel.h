@@ -137,6 +137,5 @@ private:
     QLabel *m_assistLabel = nullptr;
     SizeEditGrid *m_sizes = nullptr;
 
-    QPoint m_dragOffset;
     bool m_adding = false;
 };
