@@ -4,6 +4,8 @@
 
 class DetailLists;
 class Directories;
+class DirectoryEntries;
+class OrderEntry;
 
 // The ledger features of one main window, built by installLedgers and owned by the window.
 // Features installed later reach the earlier ones through it; each adds its object here.
@@ -16,4 +18,6 @@ public:
 
     DetailLists *detailLists = nullptr;
     Directories *directories = nullptr;
+    OrderEntry *orderEntry = nullptr;
+    DirectoryEntries *directoryEntries = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "ledgers/ui/detail_lists_installer.h"
 #include "ledgers/ui/directories_installer.h"
+#include "ledgers/ui/directory_entries_installer.h"
 #include "ledgers/ui/ledgers.h"
 #include "ledgers/ui/order_entry_installer.h"
 #include "shell/ui/main_window.h"
@@ -13,6 +14,9 @@ Ledgers *installLedgers(MainWindow &window, MainWindowHooks &hooks)
     ledgers->directories = installDirectories(window, hooks, *ledgers->detailLists);
 
     // Order entry: the purchase and sales order panels over the lists and directories above.
-    installOrderEntry(window, hooks, *ledgers);
+    ledgers->orderEntry = installOrderEntry(window, hooks, *ledgers);
+
+    // Directory entries: add, modify and delete entries, merges and blank parties.
+    ledgers->directoryEntries = installDirectoryEntries(window, hooks, *ledgers);
     return ledgers;
 }

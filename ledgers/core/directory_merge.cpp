@@ -1,0 +1,160 @@
+#include "ledgers/core/directory_merge.h"
+
+#include "common/store/system_code.h"
+#include "common/store/table_catalog.h"
+#include "ledgers/core/order_amount.h"
+#include "ledgers/core/party_record_view.h"
+
+#include <variant>
+
+namespace {
+
+struct MergePlan {
+    StoredDirectoryEntry merged;
+    DirectoryEntryKey target;
+    std::vector<int> records;
+    std::vector<QString> amounts; // the new 物品总额 of each record
+};
+
+// Finds the merged entry's records and computes and checks every text to write; writes nothing.
+std::variant<MergePlan, EntryResult> planMerge(const RecordTable &detail, const StoredDirectoryEntry &merged,
+                                               const DirectoryEntryKey &target)
+{
+    EntryResult refused = checkEntryTexts(detail, target);
+    if (refused.outcome != EntryOutcome::Done)
+        return refused;
+    MergePlan plan{merged, target, findEntryRecords(detail, merged.key), {}};
+    const int quantityField = detail.fieldIndex(fields::Quantity);
+    const int amountField = detail.fieldIndex(fields::Amount);
+    plan.amounts.reserve(plan.records.size());
+    for (const int number : plan.records) {
+        const Record record = detail.read(number);
+        if (!record.isValid()) {
+            refused.outcome = EntryOutcome::WriteFailed;
+            refused.error = TableError::Io;
+            return refused;
+        }
+        // ComputeLineAmount with both texts parsed as numbers.
+        QString amount = lineAmountText(record.text(quantityField), target.price, AmountQuantity::FullNumber);
+        refused.error = detail.checkValue(amountField, amount);
+        if (refused.error != TableError::None) {
+            refused.outcome = EntryOutcome::Refused;
+            refused.field = fields::Amount.toString();
+            refused.fieldWidth = detail.fieldWidth(fields::Amount);
+            return refused;
+        }
+        plan.amounts.push_back(std::move(amount));
+    }
+    return plan;
+}
+
+// Writes the key texts and the amount of one record; on a failure sets the fields written so
+// far back to `before`.
+TableError rewriteRecord(RecordTable &detail, int number, const DirectoryEntryKey &key, const QString &amount,
+                         const DirectoryEntryKey &before, const QString &amountBefore)
+{
+    const auto values = [](const DirectoryEntryKey &k, const QString &a) {
+        return std::array<std::pair<QStringView, QString>, 6>{{{fields::Party, k.party},
+                                                               {fields::Item, k.item},
+                                                               {fields::UnitPrice, k.price},
+                                                               {fields::Amount, a},
+                                                               {fields::Unit, k.unit},
+                                                               {fields::Contact, k.contact}}};
+    };
+    const auto after = values(key, amount);
+    const auto old = values(before, amountBefore);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const TableError error = detail.writeField(number, after[i].first, after[i].second);
+        if (error != TableError::None) {
+            for (std::size_t j = 0; j < i; ++j)
+                detail.writeField(number, old[j].first, old[j].second);
+            return error;
+        }
+    }
+    return TableError::None;
+}
+
+EntryResult applyMerge(RecordTable &directory, RecordTable &detail, const MergePlan &plan, const EntryProgress &progress)
+{
+    EntryResult result;
+    const int amountField = detail.fieldIndex(fields::Amount);
+    const int total = int(plan.records.size());
+    for (int i = 0; i < total; ++i) {
+        const int number = plan.records[std::size_t(i)];
+        const QString amountBefore = detail.read(number).text(amountField);
+        const TableError error =
+            rewriteRecord(detail, number, plan.target, plan.amounts[std::size_t(i)], plan.merged.key, amountBefore);
+        if (error != TableError::None) {
+            result.outcome = EntryOutcome::WriteFailed;
+            result.error = error;
+            return result; // the merged entry stays: its remaining records still belong to it
+        }
+        result.detailRecords = i + 1;
+        if (progress)
+            progress(i + 1, total);
+    }
+
+    // Last: the merged entry, found again by its code.
+    const int number = findRecordBySystemCode(directory, plan.merged.code);
+    TableError error = number == 0 ? TableError::NoSuchRecord : directory.markDeleted(number);
+    const TableError purged = directory.purgeDeleted();
+    if (error == TableError::None)
+        error = purged;
+    if (error != TableError::None) {
+        result.outcome = EntryOutcome::WriteFailed;
+        result.error = error;
+    }
+    return result;
+}
+
+EntryResult outcome(EntryOutcome kind)
+{
+    EntryResult result;
+    result.outcome = kind;
+    return result;
+}
+
+} // namespace
+
+EntryResult mergeDirectoryEntries(RecordTable &directory, RecordTable &detail, QStringView mergedCode,
+                                  QStringView targetCode, const EntryProgress &progress)
+{
+    if (targetCode.isEmpty())
+        return outcome(EntryOutcome::NoTarget);
+    if (mergedCode == targetCode)
+        return outcome(EntryOutcome::SameEntry);
+    const std::optional<StoredDirectoryEntry> merged = findDirectoryEntry(directory, mergedCode);
+    if (!merged)
+        return outcome(EntryOutcome::EntryMissing);
+    const std::optional<StoredDirectoryEntry> target = findDirectoryEntry(directory, targetCode);
+    if (!target)
+        return outcome(EntryOutcome::TargetMissing);
+
+    std::variant<MergePlan, EntryResult> plan = planMerge(detail, *merged, target->key);
+    if (auto *refused = std::get_if<EntryResult>(&plan))
+        return *refused;
+    return applyMerge(directory, detail, std::get<MergePlan>(plan), progress);
+}
+
+EntryResult modifyDirectoryEntry(RecordTable &directory, RecordTable &detail, QStringView editedCode,
+                                 const DirectoryEntryKey &changed, const EntryProgress &progress)
+{
+    const std::optional<StoredDirectoryEntry> edited = findDirectoryEntry(directory, editedCode);
+    if (!edited)
+        return outcome(EntryOutcome::EntryMissing);
+    EntryResult checked = checkEntryTexts(directory, changed);
+    if (checked.outcome != EntryOutcome::Done)
+        return checked;
+    if (findIdenticalEntry(directory, changed))
+        return outcome(EntryOutcome::Identical);
+    std::variant<MergePlan, EntryResult> plan = planMerge(detail, *edited, changed);
+    if (auto *refused = std::get_if<EntryResult>(&plan))
+        return *refused;
+
+    const EntryResult added = addDirectoryEntry(directory, changed);
+    if (added.outcome != EntryOutcome::Done)
+        return added;
+    EntryResult result = applyMerge(directory, detail, std::get<MergePlan>(plan), progress);
+    result.code = added.code;
+    return result;
+}

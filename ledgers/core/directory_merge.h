@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ledgers/core/directory_entry_store.h"
+
+// Merges of directory entries: every record of `detail` (the side's 进货详细 or 销售详细) that
+// belongs to the merged entry takes the five key texts of the entry that is kept, and its
+// 物品总额 is computed anew as 物品数量 x the kept entry's 物品单价; its date, sizes, invoice,
+// remark and 系统编码 stay. Then the merged entry is deleted.
+//
+// The entries are found in the directory table by their 系统编码 and the records by the merged
+// entry's stored texts, never from what a list shows. Every text is checked before the first
+// write, so a refusal changes nothing. The records are rewritten first and the merged entry is
+// deleted last: an interruption leaves each record belonging to an entry that exists (a record
+// whose rewrite fails is set back to the merged entry's texts as far as the table allows).
+//
+// Meant for the job runner: the tables must not change meanwhile.
+
+// Merges the entry `mergedCode` into the entry `targetCode`. NoTarget for an empty target,
+// SameEntry for equal codes, EntryMissing or TargetMissing when an entry is gone.
+EntryResult mergeDirectoryEntries(RecordTable &directory, RecordTable &detail, QStringView mergedCode,
+                                  QStringView targetCode, const EntryProgress &progress = {});
+
+// A modification: stores `changed` as a new entry (with the NextSystemCode) and merges the entry
+// `editedCode` into it. Identical when an entry with the changed texts exists (the edited one
+// included), EntryMissing when the edited entry is gone; both change nothing. When the rewrite
+// fails midway the new entry stays beside the old one.
+EntryResult modifyDirectoryEntry(RecordTable &directory, RecordTable &detail, QStringView editedCode,
+                                 const DirectoryEntryKey &changed, const EntryProgress &progress = {});

@@ -1,0 +1,316 @@
+#include "common/store/system_code.h"
+#include "ledgers/core/blank_entries.h"
+#include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/directory_entry_form.h"
+#include "ledgers/core/directory_list_layout.h"
+#include "ledgers/core/directory_merge.h"
+#include "tests/ledgers/ledger_test_account.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Entries A and B differ only in price, C from A only in unit: near misses of one another.
+const DirectoryEntryKey A{u"甲"_s, u"A1"_s, u"2"_s, u"双"_s, u"111"_s};
+const DirectoryEntryKey B{u"甲"_s, u"A1"_s, u"3"_s, u"双"_s, u"111"_s};
+const DirectoryEntryKey C{u"甲"_s, u"A1"_s, u"2"_s, u"对"_s, u"111"_s};
+const DirectoryEntryKey D{u"乙"_s, u"B1"_s, u"5"_s, u"个"_s, u"222"_s};
+// A with another contact: belongs to no entry.
+const DirectoryEntryKey OtherContact{u"甲"_s, u"A1"_s, u"2"_s, u"双"_s, u"112"_s};
+
+QHash<QString, QString> keyTexts(const DirectoryEntryKey &key)
+{
+    return {{fields::Party.toString(), key.party},
+            {fields::Item.toString(), key.item},
+            {fields::UnitPrice.toString(), key.price},
+            {fields::Unit.toString(), key.unit},
+            {fields::Contact.toString(), key.contact}};
+}
+
+// Every record of a table as its stored bytes: a record that no operation touched keeps them.
+std::vector<QByteArray> snapshot(const RecordTable &table)
+{
+    std::vector<QByteArray> records;
+    for (int n = 1; n <= table.count(); ++n)
+        records.push_back(table.read(n).bytes());
+    return records;
+}
+
+class DirectoryEntryTest : public ::testing::TestWithParam<LedgerSide> {
+protected:
+    LedgerTestAccount account;
+
+    void SetUp() override { ASSERT_TRUE(account.isReady()); }
+
+    LedgerSide side() const { return GetParam(); }
+    RecordTable &directory() { return account.table(directoryTable(side())); }
+    RecordTable &detail() { return account.table(detailListLayout(side()).list.table); }
+
+    void addEntry(const DirectoryEntryKey &key, const QString &code)
+    {
+        QHash<QString, QString> texts = keyTexts(key);
+        texts.insert(fields::SystemCode.toString(), code);
+        ASSERT_TRUE(LedgerTestAccount::append(directory(), QDate(), texts));
+    }
+
+    void addRecord(const DirectoryEntryKey &key, const QString &quantity, const QString &code, QDate date)
+    {
+        QHash<QString, QString> more = keyTexts(key);
+        more.insert(fields::InvoiceNumber.toString(), u"F"_s + code);
+        more.insert(fields::Remark.toString(), u"备注"_s + code);
+        if (side() == LedgerSide::Sales)
+            ASSERT_TRUE(account.addSale(date, key.party, quantity, u"1"_s, code, {{36, quantity}, {40, u"1"_s}}, more));
+        else
+            ASSERT_TRUE(account.addPurchase(date, key.party, quantity, u"1"_s, code, more));
+    }
+
+    // Entries A (1), B (2), C (3), D (4); records: A twice (1, 3), C, B, and one of no entry.
+    void addFixture()
+    {
+        addEntry(A, u"1"_s);
+        addEntry(B, u"2"_s);
+        addEntry(C, u"3"_s);
+        addEntry(D, u"4"_s);
+        addRecord(A, u"10"_s, u"1"_s, QDate(2024, 1, 2));
+        addRecord(C, u"4"_s, u"2"_s, QDate(2024, 1, 3));
+        addRecord(A, u"2.5"_s, u"3"_s, QDate(2024, 2, 4));
+        addRecord(B, u"1"_s, u"4"_s, QDate(2024, 3, 5));
+        addRecord(OtherContact, u"6"_s, u"5"_s, QDate(2024, 3, 6));
+    }
+
+    DirectoryEntryKey keyOf(const RecordTable &table, int n)
+    {
+        const Record r = table.read(n);
+        return {r.text(fields::Party), r.text(fields::Item), r.text(fields::UnitPrice), r.text(fields::Unit),
+                r.text(fields::Contact)};
+    }
+
+    QStringList codes(const RecordTable &table)
+    {
+        QStringList list;
+        for (int n = 1; n <= table.count(); ++n)
+            list.append(table.read(n).text(fields::SystemCode));
+        return list;
+    }
+
+    // A record keeps everything but its five key texts and its amount.
+    void expectUnchangedBesidesKeyAndAmount(const Record &before, const Record &after)
+    {
+        for (const FieldDef &field : detail().layout().fields) {
+            if (field.name == fields::Party || field.name == fields::Item || field.name == fields::UnitPrice
+                || field.name == fields::Unit || field.name == fields::Contact || field.name == fields::Amount)
+                continue;
+            const int index = detail().fieldIndex(field.name);
+            if (field.type == FieldType::DateTime)
+                EXPECT_EQ(before.dateTime(index), after.dateTime(index)) << field.name.toStdString();
+            else
+                EXPECT_EQ(before.text(index), after.text(index)) << field.name.toStdString();
+        }
+    }
+};
+
+TEST_P(DirectoryEntryTest, AddGivesTheNextCodeAndRefusesIdenticalOrTooWideEntries)
+{
+    addFixture();
+    const DirectoryEntryKey added{u"丙"_s, u"C9"_s, u"7"_s, u"个"_s, u"333"_s};
+    const EntryResult result = addDirectoryEntry(directory(), added);
+    EXPECT_EQ(result.outcome, EntryOutcome::Done);
+    EXPECT_EQ(result.code, u"5");
+    ASSERT_EQ(directory().count(), 5);
+    EXPECT_EQ(keyOf(directory(), 5), added);
+    EXPECT_EQ(directory().read(5).text(fields::SystemCode), u"5");
+
+    const std::vector<QByteArray> before = snapshot(directory());
+    EXPECT_EQ(addDirectoryEntry(directory(), C).outcome, EntryOutcome::Identical);
+    DirectoryEntryKey tooWide = added;
+    tooWide.unit = u"一二三四五六"_s; // 12 GBK bytes in a 10-byte field
+    const EntryResult refused = addDirectoryEntry(directory(), tooWide);
+    EXPECT_EQ(refused.outcome, EntryOutcome::Refused);
+    EXPECT_EQ(refused.field, fields::Unit.toString());
+    EXPECT_EQ(refused.fieldWidth, 10);
+    EXPECT_EQ(refused.error, TableError::TextTooLong);
+    EXPECT_EQ(snapshot(directory()), before);
+}
+
+TEST_P(DirectoryEntryTest, MergeMovesOnlyTheMergedEntrysRecordsWithTheTargetsPrice)
+{
+    addFixture();
+    const std::vector<QByteArray> before = snapshot(detail());
+    const Record first = detail().read(1);
+    const Record third = detail().read(3);
+
+    const EntryResult result = mergeDirectoryEntries(directory(), detail(), u"1", u"2");
+    EXPECT_EQ(result.outcome, EntryOutcome::Done);
+    EXPECT_EQ(result.detailRecords, 2);
+
+    ASSERT_EQ(detail().count(), 5);
+    EXPECT_EQ(keyOf(detail(), 1), B);
+    EXPECT_EQ(keyOf(detail(), 3), B);
+    EXPECT_EQ(detail().read(1).text(fields::Amount), u"30");  // 10 x 3
+    EXPECT_EQ(detail().read(3).text(fields::Amount), u"7.5"); // 2.5 x 3
+    expectUnchangedBesidesKeyAndAmount(first, detail().read(1));
+    expectUnchangedBesidesKeyAndAmount(third, detail().read(3));
+    // C's record, B's own and the record of no entry are untouched, byte for byte.
+    for (const int n : {2, 4, 5})
+        EXPECT_EQ(detail().read(n).bytes(), before[std::size_t(n - 1)]) << n;
+
+    EXPECT_EQ(codes(directory()), QStringList({u"2"_s, u"3"_s, u"4"_s}));
+    EXPECT_FALSE(findDirectoryEntry(directory(), u"1"));
+}
+
+TEST_P(DirectoryEntryTest, MergesThatCannotRunChangeNothing)
+{
+    addFixture();
+    struct Case {
+        QString merged, target;
+        EntryOutcome outcome;
+    };
+    const Case cases[] = {
+        {u"1"_s, u"1"_s, EntryOutcome::SameEntry},
+        {u"1"_s, u""_s, EntryOutcome::NoTarget},
+        {u"99"_s, u"2"_s, EntryOutcome::EntryMissing},
+        {u"1"_s, u"99"_s, EntryOutcome::TargetMissing},
+        {u""_s, u"2"_s, EntryOutcome::EntryMissing},
+    };
+    const std::vector<QByteArray> directoryBefore = snapshot(directory());
+    const std::vector<QByteArray> detailBefore = snapshot(detail());
+    for (const Case &c : cases) {
+        EXPECT_EQ(mergeDirectoryEntries(directory(), detail(), c.merged, c.target).outcome, c.outcome)
+            << c.merged.toStdString() << " -> " << c.target.toStdString();
+        EXPECT_EQ(snapshot(directory()), directoryBefore);
+        EXPECT_EQ(snapshot(detail()), detailBefore);
+    }
+}
+
+TEST_P(DirectoryEntryTest, ModifyStoresANewEntryAndMovesTheOldOnesRecords)
+{
+    addFixture();
+    DirectoryEntryKey changed = A;
+    changed.price = u"4"_s;
+    const EntryResult result = modifyDirectoryEntry(directory(), detail(), u"1", changed);
+    EXPECT_EQ(result.outcome, EntryOutcome::Done);
+    EXPECT_EQ(result.code, u"5");
+    EXPECT_EQ(result.detailRecords, 2);
+    EXPECT_EQ(codes(directory()), QStringList({u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+    EXPECT_EQ(keyOf(directory(), 4), changed);
+    EXPECT_EQ(keyOf(detail(), 1), changed);
+    EXPECT_EQ(detail().read(1).text(fields::Amount), u"40");
+    EXPECT_EQ(detail().read(3).text(fields::Amount), u"10");
+    EXPECT_EQ(keyOf(detail(), 2), C);
+    EXPECT_EQ(keyOf(detail(), 4), B);
+    EXPECT_EQ(codes(detail()), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+}
+
+TEST_P(DirectoryEntryTest, ModificationsThatCannotRunChangeNothing)
+{
+    addFixture();
+    DirectoryEntryKey tooWide = A;
+    tooWide.price = u"123456789012345678901"_s; // 21 bytes in a 20-byte field
+    struct Case {
+        QString code;
+        DirectoryEntryKey changed;
+        EntryOutcome outcome;
+    };
+    const Case cases[] = {
+        {u"1"_s, A, EntryOutcome::Identical},       // nothing changed
+        {u"1"_s, B, EntryOutcome::Identical},       // changed into another entry
+        {u"99"_s, D, EntryOutcome::EntryMissing},   // the edited entry is gone
+        {u"1"_s, tooWide, EntryOutcome::Refused},
+    };
+    const std::vector<QByteArray> directoryBefore = snapshot(directory());
+    const std::vector<QByteArray> detailBefore = snapshot(detail());
+    for (const Case &c : cases) {
+        EXPECT_EQ(modifyDirectoryEntry(directory(), detail(), c.code, c.changed).outcome, c.outcome);
+        EXPECT_EQ(snapshot(directory()), directoryBefore);
+        EXPECT_EQ(snapshot(detail()), detailBefore);
+    }
+}
+
+TEST_P(DirectoryEntryTest, DeleteRemovesTheEntryAndExactlyItsRecords)
+{
+    addFixture();
+    // A list row that no longer shows what the table holds deletes nothing.
+    const std::vector<QByteArray> detailBefore = snapshot(detail());
+    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), u"1", C).outcome, EntryOutcome::EntryMissing);
+    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), u"99", A).outcome, EntryOutcome::EntryMissing);
+    EXPECT_EQ(snapshot(detail()), detailBefore);
+    EXPECT_EQ(directory().count(), 4);
+
+    const EntryResult result = deleteDirectoryEntry(directory(), detail(), u"1", A);
+    EXPECT_EQ(result.outcome, EntryOutcome::Done);
+    EXPECT_EQ(result.detailRecords, 2);
+    EXPECT_EQ(codes(detail()), QStringList({u"2"_s, u"4"_s, u"5"_s}));
+    EXPECT_EQ(codes(directory()), QStringList({u"2"_s, u"3"_s, u"4"_s}));
+    // The next entry gets the code after the last one.
+    EXPECT_EQ(nextSystemCode(directory()), u"5");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, DirectoryEntryTest, ::testing::Values(LedgerSide::Purchase, LedgerSide::Sales));
+
+TEST(BlankEntriesTest, EachRecordUsesUpTheFirstEntryOfItsKey)
+{
+    LedgerTestAccount account;
+    ASSERT_TRUE(account.isReady());
+    RecordTable &directory = account.table(TableId::SalesDirectory);
+    RecordTable &detail = account.table(TableId::SalesDetail);
+    const auto addEntry = [&](const DirectoryEntryKey &key, const QString &code) {
+        QHash<QString, QString> texts = keyTexts(key);
+        texts.insert(fields::SystemCode.toString(), code);
+        return LedgerTestAccount::append(directory, QDate(), texts);
+    };
+    // Entries: A, a second A, B, C, D.
+    ASSERT_TRUE(addEntry(A, u"1"_s) && addEntry(A, u"2"_s) && addEntry(B, u"3"_s) && addEntry(C, u"4"_s)
+                && addEntry(D, u"5"_s));
+    // Records: A once, C twice, D's key with another unit (so D is blank), and none of B.
+    DirectoryEntryKey otherUnit = D;
+    otherUnit.unit = u"双"_s;
+    for (const auto &[key, code] : {std::pair{A, u"1"_s}, {C, u"2"_s}, {C, u"3"_s}, {otherUnit, u"4"_s}})
+        ASSERT_TRUE(account.addSale(QDate(2024, 3, 5), key.party, u"1"_s, u"1"_s, code, {}, keyTexts(key)));
+
+    std::vector<int> progress;
+    const BlankEntries blank =
+        findBlankEntries(directory, detail, LedgerSide::Sales, [&](int done, int) { progress.push_back(done); });
+    EXPECT_TRUE(blank.complete);
+    EXPECT_EQ(blank.detailRecords, 4);
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(blank.records, (std::vector<int>{2, 3, 5}));
+    ASSERT_EQ(blank.rows.rowCount(), 3);
+    EXPECT_EQ(blank.rows.colourMode(), ListColourMode::SubsetRed);
+    EXPECT_EQ(blank.rows.row(0), QStringList({u"甲"_s, u"A1"_s, u"2"_s, u"双"_s, u"111"_s, u"2"_s}));
+    EXPECT_EQ(blank.rows.cell(2, directory_columns::Code), u"5");
+
+    const std::vector<QByteArray> detailBefore = snapshot(detail);
+    const BlankDeletion deletion = deleteBlankEntries(directory, detail, LedgerSide::Sales);
+    EXPECT_TRUE(deletion.complete);
+    EXPECT_EQ(deletion.found, 3);
+    EXPECT_EQ(deletion.deleted, 3);
+    EXPECT_EQ(deletion.error, TableError::None);
+    ASSERT_EQ(directory.count(), 2);
+    EXPECT_EQ(directory.read(1).text(fields::SystemCode), u"1");
+    EXPECT_EQ(directory.read(2).text(fields::SystemCode), u"4");
+    EXPECT_EQ(snapshot(detail), detailBefore);
+    // Nothing blank is left.
+    EXPECT_TRUE(findBlankEntries(directory, detail, LedgerSide::Sales).records.empty());
+}
+
+TEST(DirectoryEntryFormTest, EmptyFieldsAndRowLookups)
+{
+    EXPECT_FALSE(hasEmptyField(A));
+    for (QString DirectoryEntryKey::*field : {&DirectoryEntryKey::party, &DirectoryEntryKey::item,
+                                              &DirectoryEntryKey::price, &DirectoryEntryKey::unit,
+                                              &DirectoryEntryKey::contact}) {
+        DirectoryEntryKey key = A;
+        key.*field = QString();
+        EXPECT_TRUE(hasEmptyField(key));
+    }
+    RowStore rows(directory_columns::Count);
+    rows.appendRow({u"甲"_s, u"A1"_s, u"2"_s, u"双"_s, u"111"_s, u"1"_s});
+    rows.appendRow({u"乙"_s, u"B1"_s, u"5"_s, u"个"_s, u"111"_s, u"2"_s});
+    EXPECT_EQ(findDirectoryRow(rows, directory_columns::Contact, u"111"), 0);
+    EXPECT_EQ(findDirectoryRow(rows, directory_columns::Party, u"乙"), 1);
+    EXPECT_EQ(findDirectoryRow(rows, directory_columns::Party, u"乙 "), -1);
+}
+
+} // namespace
