@@ -51,12 +51,9 @@ BlankParties::BlankParties(const DirectoryEntriesContext &context, QObject *pare
 void BlankParties::showBlankCustomers()
 {
     const SideTables tables = tablesOf(m_context.account(), LedgerSide::Sales);
-    if (m_running || m_context.busyLock->isBusy() || !tables.directory)
+    const SharedHold hold = begin(tables.detail);
+    if (!hold)
         return;
-    m_running = true;
-    auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
-    m_context.status->setProgressMaximum(tables.detail->count());
-    m_context.status->setProgressValue(0);
     m_context.jobs->run(
         [tables](JobContext &job) {
             job.setProgressText(texts::blankAnalysisLabel());
@@ -97,12 +94,9 @@ void BlankParties::deleteBlankSuppliers()
 void BlankParties::deleteBlankEntries(LedgerSide side)
 {
     const SideTables tables = tablesOf(m_context.account(), side);
-    if (m_running || m_context.busyLock->isBusy() || !tables.directory)
+    const SharedHold hold = begin(tables.detail);
+    if (!hold)
         return;
-    m_running = true;
-    auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
-    m_context.status->setProgressMaximum(tables.detail->count());
-    m_context.status->setProgressValue(0);
     // First the count, shown for a while; the deletion then finds the blank entries anew.
     m_context.jobs->run(
         [tables, side](JobContext &job) {
@@ -156,6 +150,17 @@ void BlankParties::finishDeletion(LedgerSide side, const BlankDeletion &deletion
                     }
                     self->end(hold);
                 });
+}
+
+BlankParties::SharedHold BlankParties::begin(const RecordTable *detail)
+{
+    if (m_running || m_context.busyLock->isBusy() || !detail)
+        return nullptr;
+    m_running = true;
+    auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
+    m_context.status->setProgressMaximum(detail->count());
+    m_context.status->setProgressValue(0);
+    return hold;
 }
 
 void BlankParties::end(SharedHold hold)

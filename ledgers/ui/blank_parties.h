@@ -9,6 +9,7 @@
 #include <memory>
 
 struct BlankDeletion;
+class RecordTable;
 
 // The blank-party tools of the directories: the customer directory shows its blank entries (those
 // no detail record uses) as a red subset, and either directory deletes them from its table. The
@@ -36,6 +37,10 @@ signals:
 private:
     using SharedHold = std::shared_ptr<BusyLock::Holder>;
 
+    // Starts a view or deletion over `detail` (nullptr: the tables are closed): takes the busy
+    // lock and sets the progress up for its records. Nothing (nullptr) while one runs or the
+    // frame is busy.
+    SharedHold begin(const RecordTable *detail);
     void deleteBlankEntries(LedgerSide side);
     void startDeletion(LedgerSide side, SharedHold hold);
     void finishDeletion(LedgerSide side, const BlankDeletion &deletion, SharedHold hold);

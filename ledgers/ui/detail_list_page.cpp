@@ -112,29 +112,11 @@ QString DetailListPage::accountFolder() const
     return m_context.session ? m_context.session->currentAccountFolder : QString();
 }
 
-void DetailListPage::whenIdle(std::function<void()> operation)
-{
-    if (m_jobsInFlight == 0)
-        operation();
-    else
-        m_waiting.push_back(std::move(operation));
-}
-
-void DetailListPage::jobDelivered()
-{
-    --m_jobsInFlight;
-    while (m_jobsInFlight == 0 && !m_waiting.empty()) {
-        std::function<void()> next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        next();
-    }
-}
-
 // --- loading -------------------------------------------------------------------------------
 
 void DetailListPage::load(bool force)
 {
-    whenIdle([this, force] { startLoad(force); });
+    m_order.whenIdle([this, force] { startLoad(force); });
 }
 
 void DetailListPage::refresh()
@@ -175,7 +157,7 @@ void DetailListPage::startLoad(bool force)
     if (m_side == LedgerSide::Sales)
         emit loadModeRead(request.mode);
 
-    ++m_jobsInFlight;
+    m_order.jobStarted();
     const QString progressLabel = detail_list_texts::loadProgressLabel(m_side, request.mode);
     const QString sortingText = detail_list_texts::sorting(m_side, request.order == ListSortOrder::Forward);
     m_context.jobs->run(
@@ -194,7 +176,7 @@ void DetailListPage::startLoad(bool force)
             if (!page)
                 return;
             page->finishLoad(std::move(loaded));
-            page->jobDelivered();
+            page->m_order.jobDelivered();
         });
 }
 
@@ -238,14 +220,14 @@ void DetailListPage::finishLoad(LoadedList loaded)
 
 void DetailListPage::showSubset(SubsetWork work, std::function<void()> finished)
 {
-    whenIdle([this, work = std::move(work), finished = std::move(finished)] { startSubset(work, finished); });
+    m_order.whenIdle([this, work = std::move(work), finished = std::move(finished)] { startSubset(work, finished); });
 }
 
 void DetailListPage::startSubset(const SubsetWork &work, const std::function<void()> &finished)
 {
     m_model->clear();
     m_model->setColourMode(ListColourMode::SubsetRed);
-    ++m_jobsInFlight;
+    m_order.jobStarted();
     m_context.jobs->run(
         [work](JobContext &job) {
             LoadedList subset;
@@ -262,7 +244,7 @@ void DetailListPage::startSubset(const SubsetWork &work, const std::function<voi
             page->fitColumnsNow(subset.content, true, -1);
             if (finished)
                 finished();
-            page->jobDelivered();
+            page->m_order.jobDelivered();
         });
 }
 
@@ -270,7 +252,7 @@ void DetailListPage::startSubset(const SubsetWork &work, const std::function<voi
 
 void DetailListPage::setSortOrder(ListSortOrder order)
 {
-    whenIdle([this, order] {
+    m_order.whenIdle([this, order] {
         if (order != ListSortOrder::None)
             m_list->hide();
         AccountSettings(accountFolder()).setSortOrder(m_side, order);
@@ -282,7 +264,7 @@ void DetailListPage::setSortOrder(ListSortOrder order)
 
 void DetailListPage::sortForward()
 {
-    whenIdle([this] {
+    m_order.whenIdle([this] {
         m_list->hide();
         startDateSort(true);
     });
@@ -292,7 +274,7 @@ void DetailListPage::startDateSort(bool ascending)
 {
     auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
     m_context.status->showMessage(detail_list_texts::sorting(m_side, ascending));
-    ++m_jobsInFlight;
+    m_order.jobStarted();
     // The worker only reads the rows; they move on the UI thread when the order arrives. No
     // one changes them meanwhile: the busy lock keeps the user out and this list's own
     // operations wait for the job.
@@ -312,7 +294,7 @@ void DetailListPage::startDateSort(bool ascending)
                 return;
             page->m_list->show();
             emit page->sortFinished();
-            page->jobDelivered();
+            page->m_order.jobDelivered();
         });
 }
 
@@ -323,7 +305,7 @@ void DetailListPage::appendRecord(std::function<std::optional<QStringList>(Recor
 {
     Account *account = m_context.account ? m_context.account() : nullptr;
     RecordTable *table = account && account->has(m_layout.list.table) ? &account->table(m_layout.list.table) : nullptr;
-    ++m_jobsInFlight;
+    m_order.jobStarted();
     m_context.jobs->run(
         [table, work = std::move(work)](JobContext &) -> std::optional<QStringList> {
             return table ? work(*table) : std::nullopt;
@@ -340,7 +322,7 @@ void DetailListPage::appendRecord(std::function<std::optional<QStringList>(Recor
             }
             if (delivered)
                 delivered();
-            page->jobDelivered();
+            page->m_order.jobDelivered();
         });
 }
 
@@ -390,12 +372,12 @@ void DetailListPage::fitColumnsNow(const ColumnContent &content, bool hideEmpty,
 
 void DetailListPage::fitColumns()
 {
-    whenIdle([this] { fitColumnsNow(true, -1); });
+    m_order.whenIdle([this] { fitColumnsNow(true, -1); });
 }
 
 void DetailListPage::hideEmptyColumns(int keepColumn)
 {
-    whenIdle([this, keepColumn] {
+    m_order.whenIdle([this, keepColumn] {
         for (const int c : emptyColumnsToHide(measureColumnContent(m_model->rows()), keepColumn))
             m_list->setColumnShownWidth(c, 0);
     });
@@ -403,10 +385,10 @@ void DetailListPage::hideEmptyColumns(int keepColumn)
 
 void DetailListPage::showColumn(int column)
 {
-    whenIdle([this, column] { fitColumnsNow(true, column); });
+    m_order.whenIdle([this, column] { fitColumnsNow(true, column); });
 }
 
 void DetailListPage::showAllColumns()
 {
-    whenIdle([this] { fitColumnsNow(false, -1); });
+    m_order.whenIdle([this] { fitColumnsNow(false, -1); });
 }

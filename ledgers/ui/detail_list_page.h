@@ -5,12 +5,12 @@
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/core/list_totals.h"
 #include "ledgers/ui/detail_lists_context.h"
+#include "ledgers/ui/list_job_order.h"
 
 #include <QObject>
 
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <optional>
 
@@ -103,9 +103,6 @@ private:
     struct LoadedList;
 
     void buildControls(QWidget *page);
-    // Runs `operation` now, or after this list's jobs on their way have been delivered.
-    void whenIdle(std::function<void()> operation);
-    void jobDelivered();
 
     void startLoad(bool force);
     void finishLoad(LoadedList loaded);
@@ -128,6 +125,5 @@ private:
     DetailSummaryBar *m_summary = nullptr;
     DetailListMenu *m_menu = nullptr;
 
-    int m_jobsInFlight = 0;
-    std::deque<std::function<void()>> m_waiting;
+    ListJobOrder m_order;
 };

@@ -5,7 +5,7 @@
 #include "common/ui/pressable_label.h"
 #include "ledgers/core/directory_entry_texts.h"
 #include "ledgers/core/directory_list_layout.h"
-#include "ledgers/ui/order_field_validator.h"
+#include "ledgers/ui/field_width_validator.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -116,7 +116,7 @@ QLineEdit *EntryPanel::addField(QStringView field, int row)
     const TableLayout &layout = tableLayout(directoryTable(m_side));
     const int index = layout.fieldIndex(field);
     if (index >= 0)
-        edit->setValidator(new OrderFieldValidator(int(layout.fields[std::size_t(index)].width), edit));
+        edit->setValidator(new FieldWidthValidator(int(layout.fields[std::size_t(index)].width), edit));
     return edit;
 }
 

@@ -13,7 +13,7 @@
 #include "ledgers/core/order_texts.h"
 #include "ledgers/core/size_entry.h"
 #include "ledgers/ui/detail_list_page.h"
-#include "ledgers/ui/order_field_validator.h"
+#include "ledgers/ui/field_width_validator.h"
 #include "ledgers/ui/party_typing_filter.h"
 #include "ledgers/ui/size_edit_grid.h"
 
@@ -118,7 +118,7 @@ QLineEdit *OrderPanel::addEdit(QWidget *parent, const QString &name, const QRect
     edit->setObjectName(name);
     edit->setGeometry(place);
     if (width > 0)
-        edit->setValidator(new OrderFieldValidator(width, edit));
+        edit->setValidator(new FieldWidthValidator(width, edit));
     return edit;
 }
 
@@ -132,7 +132,7 @@ QComboBox *OrderPanel::addCombo(QWidget *parent, const QString &name, const QRec
         // Typed names are filtered by the panel, never completed or added as items.
         combo->setCompleter(nullptr);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setValidator(new OrderFieldValidator(fieldWidth(fields::Party), combo));
+        combo->setValidator(new FieldWidthValidator(fieldWidth(fields::Party), combo));
     }
     return combo;
 }

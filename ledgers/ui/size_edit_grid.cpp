@@ -2,7 +2,7 @@
 
 #include "common/store/table_catalog.h"
 #include "ledgers/core/size_entry.h"
-#include "ledgers/ui/order_field_validator.h"
+#include "ledgers/ui/field_width_validator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,7 +38,7 @@ SizeEditGrid::SizeEditGrid(QLineEdit *quantity, QLabel *assistLabel, QWidget *pa
         auto *edit = new QLineEdit(this);
         edit->setObjectName(size_entry::editName(size));
         edit->setGeometry(place);
-        edit->setValidator(new OrderFieldValidator(SizeFieldWidth, edit));
+        edit->setValidator(new FieldWidthValidator(SizeFieldWidth, edit));
         connect(edit, &QLineEdit::textChanged, this, &SizeEditGrid::sumSizes);
         connect(edit, &QLineEdit::textEdited, this, [this, size](const QString &text) { onEdited(size, text); });
         m_edits[std::size_t(size - FirstSize)] = edit;

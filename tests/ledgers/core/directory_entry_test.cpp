@@ -20,15 +20,6 @@ const DirectoryEntryKey D{u"乙"_s, u"B1"_s, u"5"_s, u"个"_s, u"222"_s};
 // A with another contact: belongs to no entry.
 const DirectoryEntryKey OtherContact{u"甲"_s, u"A1"_s, u"2"_s, u"双"_s, u"112"_s};
 
-QHash<QString, QString> keyTexts(const DirectoryEntryKey &key)
-{
-    return {{fields::Party.toString(), key.party},
-            {fields::Item.toString(), key.item},
-            {fields::UnitPrice.toString(), key.price},
-            {fields::Unit.toString(), key.unit},
-            {fields::Contact.toString(), key.contact}};
-}
-
 // Every record of a table as its stored bytes: a record that no operation touched keeps them.
 std::vector<QByteArray> snapshot(const RecordTable &table)
 {
@@ -50,14 +41,12 @@ protected:
 
     void addEntry(const DirectoryEntryKey &key, const QString &code)
     {
-        QHash<QString, QString> texts = keyTexts(key);
-        texts.insert(fields::SystemCode.toString(), code);
-        ASSERT_TRUE(LedgerTestAccount::append(directory(), QDate(), texts));
+        ASSERT_TRUE(LedgerTestAccount::appendDirectoryEntry(directory(), key, code));
     }
 
     void addRecord(const DirectoryEntryKey &key, const QString &quantity, const QString &code, QDate date)
     {
-        QHash<QString, QString> more = keyTexts(key);
+        QHash<QString, QString> more = LedgerTestAccount::keyTexts(key);
         more.insert(fields::InvoiceNumber.toString(), u"F"_s + code);
         more.insert(fields::Remark.toString(), u"备注"_s + code);
         if (side() == LedgerSide::Sales)
@@ -256,9 +245,7 @@ TEST(BlankEntriesTest, EachRecordUsesUpTheFirstEntryOfItsKey)
     RecordTable &directory = account.table(TableId::SalesDirectory);
     RecordTable &detail = account.table(TableId::SalesDetail);
     const auto addEntry = [&](const DirectoryEntryKey &key, const QString &code) {
-        QHash<QString, QString> texts = keyTexts(key);
-        texts.insert(fields::SystemCode.toString(), code);
-        return LedgerTestAccount::append(directory, QDate(), texts);
+        return LedgerTestAccount::appendDirectoryEntry(directory, key, code);
     };
     // Entries: A, a second A, B, C, D.
     ASSERT_TRUE(addEntry(A, u"1"_s) && addEntry(A, u"2"_s) && addEntry(B, u"3"_s) && addEntry(C, u"4"_s)
@@ -267,7 +254,8 @@ TEST(BlankEntriesTest, EachRecordUsesUpTheFirstEntryOfItsKey)
     DirectoryEntryKey otherUnit = D;
     otherUnit.unit = u"双"_s;
     for (const auto &[key, code] : {std::pair{A, u"1"_s}, {C, u"2"_s}, {C, u"3"_s}, {otherUnit, u"4"_s}})
-        ASSERT_TRUE(account.addSale(QDate(2024, 3, 5), key.party, u"1"_s, u"1"_s, code, {}, keyTexts(key)));
+        ASSERT_TRUE(account.addSale(QDate(2024, 3, 5), key.party, u"1"_s, u"1"_s, code, {},
+                                    LedgerTestAccount::keyTexts(key)));
 
     std::vector<int> progress;
     const BlankEntries blank =

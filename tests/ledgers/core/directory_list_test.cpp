@@ -12,18 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One directory entry: 厂商地址, 配送物品, 物品单价, 物品单位, 联系方式, 系统编码.
-using Entry = std::array<QString, 6>;
-
-bool addEntry(RecordTable &table, const Entry &entry)
-{
-    const QHash<QString, QString> texts = {
-        {fields::Party.toString(), entry[0]},     {fields::Item.toString(), entry[1]},
-        {fields::UnitPrice.toString(), entry[2]}, {fields::Unit.toString(), entry[3]},
-        {fields::Contact.toString(), entry[4]},   {fields::SystemCode.toString(), entry[5]},
-    };
-    return LedgerTestAccount::append(table, QDate(), texts);
-}
+using Entry = DirectoryEntryRow;
 
 RowStore rowsOf(const std::vector<Entry> &entries)
 {
@@ -60,7 +49,7 @@ TEST_F(DirectoryLoadTest, RowsShowTheRecordsExactlyInRecordOrder)
         Entry{u"温州华辰鞋业"_s, u"B3"_s, u"2"_s, u"个"_s, u"13912345678"_s, u"3"_s},
     };
     for (const Entry &entry : entries)
-        ASSERT_TRUE(addEntry(account.table(TableId::SalesDirectory), entry));
+        ASSERT_TRUE(LedgerTestAccount::appendDirectoryEntry(account.table(TableId::SalesDirectory), entry));
 
     const DirectoryLoadResult result = loadDirectoryList(account.table(TableId::SalesDirectory), LedgerSide::Sales);
     EXPECT_TRUE(result.complete);
@@ -84,7 +73,8 @@ TEST_F(DirectoryLoadTest, ProgressStepsOfEachSide)
     for (const LedgerSide side : {LedgerSide::Purchase, LedgerSide::Sales}) {
         RecordTable &table = account.table(directoryTable(side));
         for (int i = 1; i <= 7; ++i)
-            ASSERT_TRUE(addEntry(table, Entry{u"甲"_s, QString::number(i), u"1"_s, u"双"_s, u"1"_s, QString::number(i)}));
+            ASSERT_TRUE(LedgerTestAccount::appendDirectoryEntry(
+                table, Entry{u"甲"_s, QString::number(i), u"1"_s, u"双"_s, u"1"_s, QString::number(i)}));
         std::vector<std::pair<int, int>> steps;
         loadDirectoryList(table, side, [&](int step, int total) { steps.emplace_back(step, total); });
         if (side == LedgerSide::Purchase)

@@ -20,10 +20,7 @@ protected:
     // A record of `side` with the five key fields of `key` and the record key `code`.
     bool add(LedgerSide side, const DirectoryEntryKey &key, const QString &code, const std::map<int, QString> &sizes = {})
     {
-        const QHash<QString, QString> more = {{fields::Item.toString(), key.item},
-                                              {fields::UnitPrice.toString(), key.price},
-                                              {fields::Unit.toString(), key.unit},
-                                              {fields::Contact.toString(), key.contact}};
+        const QHash<QString, QString> more = LedgerTestAccount::keyTexts(key);
         if (side == LedgerSide::Sales)
             return account.addSale(QDate(2024, 3, 5), key.party, u"10"_s, u"50"_s, code, sizes, more);
         return account.addPurchase(QDate(2024, 3, 5), key.party, u"10"_s, u"50"_s, code, more);

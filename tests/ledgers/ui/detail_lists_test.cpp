@@ -5,7 +5,6 @@
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
 #include "common/ui/status_reporter.h"
-#include "common/ui/testing/scripted_prompter.h"
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/ui/detail_list_menu.h"
 #include "ledgers/ui/detail_list_page.h"
@@ -13,6 +12,8 @@
 #include "ledgers/ui/detail_lists_installer.h"
 #include "shell/ui/main_window.h"
 #include "tests/ledgers/ledger_test_account.h"
+#include "tests/ledgers/ui/control_texts.h"
+#include "tests/ledgers/ui/ledger_window_fixture.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -85,14 +86,6 @@ QString cellOfRecord(const RowStoreModel &model, const QString &code, int c)
     return u"(no row)"_s;
 }
 
-QStringList column(const RowStoreModel &model, int c)
-{
-    QStringList texts;
-    for (int r = 0; r < model.rowCount(); ++r)
-        texts.append(model.rows().cell(r, c));
-    return texts;
-}
-
 } // namespace
 
 class DetailListsTest : public QObject {
@@ -134,7 +127,7 @@ private slots:
         QVERIFY(!list->isHidden());
         const RowStoreModel &model = *frame.sales().model();
         QCOMPARE(model.colourMode(), ListColourMode::WholeTableBlue);
-        QCOMPARE(column(model, 47), QStringList({u"3"_s, u"1"_s, u"2"_s, u"4"_s})); // newest first
+        QCOMPARE(columnTexts(model, 47), QStringList({u"3"_s, u"1"_s, u"2"_s, u"4"_s})); // newest first
         QCOMPARE(frame.label(u"标签_销售管理_数量总计"_s), u"22");
         QCOMPARE(frame.label(u"标签_销售管理_金额总计"_s), u"30"); // 30.1
         QCOMPARE(frame.label(u"标签_销售管理_项目总计"_s), u"4");
@@ -167,7 +160,7 @@ private slots:
         frame.lists->loadPurchaseList(false);
         QVERIFY(frame.settle());
         const RowStoreModel &model = *frame.purchase().model();
-        QCOMPARE(column(model, 10), QStringList({u"1"_s, u"2"_s, u"3"_s})); // 不排序 keeps record order
+        QCOMPARE(columnTexts(model, 10), QStringList({u"1"_s, u"2"_s, u"3"_s})); // 不排序 keeps record order
         QCOMPARE(frame.ini().value(u"进货管理", u"排列顺序"), u"不排序");
         QCOMPARE(frame.purchase().menu()->checkedSortOrder(), ListSortOrder::None);
         QCOMPARE(frame.status.message(), u"读取进货列表详细完毕！");
@@ -231,7 +224,7 @@ private slots:
         QVERIFY(frame.settle());
         DetailListMenu &menu = *frame.sales().menu();
         const RowStoreModel &model = *frame.sales().model();
-        QCOMPARE(column(model, 47), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+        QCOMPARE(columnTexts(model, 47), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
 
         const auto checked = [&] {
             QStringList names;
@@ -250,14 +243,14 @@ private slots:
         QVERIFY(!frame.busyLock.isBusy());
         QCOMPARE(checked(), QStringList{u"正向"_s});
         QCOMPARE(frame.ini().value(u"销售管理", u"排列顺序"), u"正向");
-        QCOMPARE(column(model, 47), QStringList({u"4"_s, u"2"_s, u"1"_s, u"3"_s}));
+        QCOMPARE(columnTexts(model, 47), QStringList({u"4"_s, u"2"_s, u"1"_s, u"3"_s}));
         QCOMPARE(frame.status.message(), u"销售管理列表正向排序操作完毕！");
 
         menu.sortAction(ListSortOrder::Reverse)->trigger();
         QVERIFY(frame.settle());
         QCOMPARE(checked(), QStringList{u"逆向"_s});
         QCOMPARE(frame.ini().value(u"销售管理", u"排列顺序"), u"逆向");
-        QCOMPARE(column(model, 47), QStringList({u"3"_s, u"1"_s, u"2"_s, u"4"_s}));
+        QCOMPARE(columnTexts(model, 47), QStringList({u"3"_s, u"1"_s, u"2"_s, u"4"_s}));
 
         // 不排序 only stores and checks: the rows stay sorted until the next load.
         menu.sortAction(ListSortOrder::None)->trigger();
@@ -265,11 +258,11 @@ private slots:
         QVERIFY(frame.settle());
         QCOMPARE(checked(), QStringList{u"不排序"_s});
         QCOMPARE(frame.ini().value(u"销售管理", u"排列顺序"), u"不排序");
-        QCOMPARE(column(model, 47), QStringList({u"3"_s, u"1"_s, u"2"_s, u"4"_s}));
+        QCOMPARE(columnTexts(model, 47), QStringList({u"3"_s, u"1"_s, u"2"_s, u"4"_s}));
 
         frame.find<QPushButton>(u"按钮_销售管理_排序"_s)->click();
         QVERIFY(frame.settle());
-        QCOMPARE(column(model, 47), QStringList({u"4"_s, u"2"_s, u"1"_s, u"3"_s}));
+        QCOMPARE(columnTexts(model, 47), QStringList({u"4"_s, u"2"_s, u"1"_s, u"3"_s}));
         QCOMPARE(checked(), QStringList{u"不排序"_s});
         QCOMPARE(frame.ini().value(u"销售管理", u"排列顺序"), u"不排序");
     }
@@ -335,22 +328,17 @@ private slots:
     // The lists plugged into the real frame: the first load hands over to the main window.
     void installedIntoTheMainWindowTheFirstLoadFillsBothLists()
     {
-        LedgerTestAccount data;
-        QVERIFY(data.isReady());
-        QVERIFY(data.addSale(QDate(2024, 3, 5), u"乙"_s, u"10"_s, u"25"_s, u"1"_s));
-        QVERIFY(data.addPurchase(QDate(2024, 3, 5), u"甲"_s, u"2"_s, u"3"_s, u"1"_s));
-        SessionState session;
-        session.currentAccountFolder = data.folder();
-        ScriptedPrompter prompter;
-        QTemporaryDir root;
-        ShellServices services{Paths(root.path()), session, prompter, UiTiming::instant(), KdfCost::minimal(),
-                               [](int) {}, [](const QUrl &) {}, {}};
-        MainWindow window(services, data.takeAccount(), {installDetailLists});
+        LedgerWindowFixture f;
+        QVERIFY(f.data.isReady());
+        QVERIFY(f.data.addSale(QDate(2024, 3, 5), u"乙"_s, u"10"_s, u"25"_s, u"1"_s));
+        QVERIFY(f.data.addPurchase(QDate(2024, 3, 5), u"甲"_s, u"2"_s, u"3"_s, u"1"_s));
+        QVERIFY(f.create({installDetailLists}));
+        MainWindow &window = *f.window;
         QSignalSpy firstLoad(&window, &MainWindow::firstSalesLoadFinished);
         window.prepareMainWindow();
         QVERIFY(firstLoad.wait(10000) || firstLoad.count() == 1);
         QVERIFY(window.jobs().waitForIdle(10000));
-        QVERIFY(session.mainWindowLoaded);
+        QVERIFY(f.session.mainWindowLoaded);
         QCOMPARE(window.findChild<ListView *>(u"超级列表框_销售管理"_s)->model()->rowCount(), 1);
         QCOMPARE(window.findChild<ListView *>(u"超级列表框_进货管理"_s)->model()->rowCount(), 1);
         QCOMPARE(window.findChild<QLabel *>(u"标签_进货管理_金额总计"_s)->text(), u"3");

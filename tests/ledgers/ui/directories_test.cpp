@@ -1,8 +1,6 @@
-#include "common/store/session_state.h"
 #include "common/text/typed_pattern.h"
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
-#include "common/ui/testing/scripted_prompter.h"
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/core/directory_entry_key.h"
 #include "ledgers/ui/detail_list_page.h"
@@ -11,9 +9,10 @@
 #include "ledgers/ui/directory_menu.h"
 #include "ledgers/ui/directory_page.h"
 #include "ledgers/ui/ledgers.h"
-#include "ledgers/ui/ledgers_installer.h"
 #include "shell/ui/main_window.h"
 #include "tests/ledgers/ledger_test_account.h"
+#include "tests/ledgers/ui/control_texts.h"
+#include "tests/ledgers/ui/ledger_window_fixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,18 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// 厂商地址, 配送物品, 物品单价, 物品单位, 联系方式, 系统编码.
-using Entry = std::array<QString, 6>;
-
-bool addEntry(RecordTable &table, const Entry &entry)
-{
-    const QHash<QString, QString> texts = {
-        {fields::Party.toString(), entry[0]},     {fields::Item.toString(), entry[1]},
-        {fields::UnitPrice.toString(), entry[2]}, {fields::Unit.toString(), entry[3]},
-        {fields::Contact.toString(), entry[4]},   {fields::SystemCode.toString(), entry[5]},
-    };
-    return LedgerTestAccount::append(table, QDate(), texts);
-}
+using Entry = DirectoryEntryRow;
 
 // The customer directory of the fixture, in record order.
 const std::vector<Entry> &customerEntries()
@@ -58,27 +46,13 @@ const std::vector<Entry> &customerEntries()
 
 // The main window with the ledgers installed, over an account with two supplier entries, the
 // customer entries above and sales and purchases of some of them.
-struct Fixture {
-    LedgerTestAccount data;
-    SessionState session;
-    ScriptedPrompter prompter;
-    QTemporaryDir root;
-    ShellServices services{Paths(root.path()), session, prompter, UiTiming::instant(), KdfCost::minimal(),
-                           [](int) {}, [](const QUrl &) {}, {}};
-    std::unique_ptr<MainWindow> window;
-    Ledgers *ledgers = nullptr;
-
-    bool fill()
+struct Fixture : LedgerWindowFixture {
+    bool fill() override
     {
-        if (!data.isReady())
-            return false;
-        session.currentAccountFolder = data.folder();
-        for (const Entry &entry : customerEntries()) {
-            if (!addEntry(data.table(TableId::SalesDirectory), entry))
-                return false;
-        }
-        bool ok = addEntry(data.table(TableId::PurchaseDirectory), {u"丙"_s, u"料"_s, u"8"_s, u"kg"_s, u"777"_s, u"1"_s})
-            && addEntry(data.table(TableId::PurchaseDirectory), {u"丁"_s, u"胶"_s, u"9"_s, u"kg"_s, u"888"_s, u"2"_s});
+        bool ok = data.appendDirectoryEntries(TableId::SalesDirectory, customerEntries())
+            && data.appendDirectoryEntries(TableId::PurchaseDirectory,
+                                           {Entry{u"丙"_s, u"料"_s, u"8"_s, u"kg"_s, u"777"_s, u"1"_s},
+                                            Entry{u"丁"_s, u"胶"_s, u"9"_s, u"kg"_s, u"888"_s, u"2"_s}});
         // Entry 甲/A1 has sales 1 and 4; the others belong to neighbours of it.
         ok = ok && sale(u"1"_s, {u"甲"_s, u"A1"_s, u"5"_s, u"双"_s, u"111"_s}, u"10"_s, u"50"_s)
             && sale(u"2"_s, {u"甲"_s, u"A2"_s, u"5"_s, u"双"_s, u"111"_s}, u"3"_s, u"15"_s)
@@ -92,76 +66,17 @@ struct Fixture {
 
     bool sale(const QString &code, const DirectoryEntryKey &key, const QString &quantity, const QString &amount)
     {
-        return data.addSale(QDate(2024, 3, 5), key.party, quantity, amount, code, {{36, quantity}}, more(key));
+        return data.addSale(QDate(2024, 3, 5), key.party, quantity, amount, code, {{36, quantity}},
+                            LedgerTestAccount::keyTexts(key));
     }
     bool purchase(const QString &code, const DirectoryEntryKey &key, const QString &quantity, const QString &amount)
     {
-        return data.addPurchase(QDate(2024, 3, 5), key.party, quantity, amount, code, more(key));
-    }
-    static QHash<QString, QString> more(const DirectoryEntryKey &key)
-    {
-        return {{fields::Item.toString(), key.item},
-                {fields::UnitPrice.toString(), key.price},
-                {fields::Unit.toString(), key.unit},
-                {fields::Contact.toString(), key.contact}};
+        return data.addPurchase(QDate(2024, 3, 5), key.party, quantity, amount, code,
+                                LedgerTestAccount::keyTexts(key));
     }
 
-    // Builds the window and runs its first load to the end.
-    bool open()
-    {
-        if (!fill())
-            return false;
-        window = std::make_unique<MainWindow>(services, data.takeAccount(),
-                                              std::vector<MainWindowInstaller>{[this](MainWindow &w, MainWindowHooks &h) {
-                                                  ledgers = installLedgers(w, h);
-                                              }});
-        window->prepareMainWindow();
-        return settle();
-    }
-
-    bool settle() { return window->jobs().waitForIdle(10000); }
-
-    template <typename T>
-    T *find(const QString &name) const { return window->findChild<T *>(name); }
-    QString label(const QString &name) const { return find<QLabel>(name)->text(); }
     QString status() { return window->status().message(); }
-
-    DirectoryPage &customers() const { return ledgers->directories->customers(); }
-    DirectoryPage &suppliers() const { return ledgers->directories->suppliers(); }
-    DetailListPage &sales() const { return ledgers->detailLists->sales(); }
-    DetailListPage &purchases() const { return ledgers->detailLists->purchase(); }
-    RecordTable &table(TableId id) { return window->account()->table(id); }
-
-    bool showWindow()
-    {
-        window->show();
-        return QTest::qWaitForWindowActive(window.get());
-    }
 };
-
-QStringList column(const RowStoreModel &model, int c)
-{
-    QStringList texts;
-    for (int r = 0; r < model.rowCount(); ++r)
-        texts.append(model.rows().cell(r, c));
-    return texts;
-}
-
-QStringList comboItems(const QComboBox *combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
-    return items;
-}
-
-QStringList hitLines(const QListWidget *hits)
-{
-    QStringList lines;
-    for (int i = 0; i < hits->count(); ++i)
-        lines.append(hits->item(i)->text());
-    return lines;
-}
 
 int selectedRow(const ListView *list)
 {
@@ -199,7 +114,7 @@ private slots:
             QCOMPARE(model.rows().row(r), QStringList(entry.begin(), entry.end()));
         }
         QCOMPARE(model.colourMode(), ListColourMode::WholeTableBlue);
-        QCOMPARE(column(*f.suppliers().model(), 0), QStringList({u"丙"_s, u"丁"_s}));
+        QCOMPARE(columnTexts(*f.suppliers().model(), 0), QStringList({u"丙"_s, u"丁"_s}));
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), u"物品单价");
 
         QCOMPARE(comboItems(f.find<QComboBox>(u"组合框_销售分类_厂商地址"_s)),
@@ -243,7 +158,8 @@ private slots:
         QVERIFY(f.window->jobs().isIdle());
         QCOMPARE(customers.model()->colourMode(), ListColourMode::SubsetRed);
 
-        QVERIFY(addEntry(f.table(TableId::SalesDirectory), {u"戊"_s, u"E"_s, u"1"_s, u"双"_s, u"999"_s, u"8"_s}));
+        QVERIFY(LedgerTestAccount::appendDirectoryEntry(
+            f.table(TableId::SalesDirectory), {u"戊"_s, u"E"_s, u"1"_s, u"双"_s, u"999"_s, u"8"_s}));
         customers.menu()->refreshAction()->trigger();
         QVERIFY(f.window->busyLock().isBusy());
         QVERIFY(customers.list()->isHidden());
@@ -257,15 +173,17 @@ private slots:
         QCOMPARE(f.window->progressBar()->value(), 0);
 
         // The supplier list reports its categories after its own closing text.
-        QVERIFY(addEntry(f.table(TableId::PurchaseDirectory), {u"丙"_s, u"线"_s, u"1"_s, u"卷"_s, u"777"_s, u"3"_s}));
+        QVERIFY(LedgerTestAccount::appendDirectoryEntry(
+            f.table(TableId::PurchaseDirectory), {u"丙"_s, u"线"_s, u"1"_s, u"卷"_s, u"777"_s, u"3"_s}));
         f.ledgers->directories->loadSupplierDirectory(false);
         QVERIFY(f.settle());
-        QCOMPARE(column(*f.suppliers().model(), 1), QStringList({u"料"_s, u"胶"_s, u"线"_s}));
+        QCOMPARE(columnTexts(*f.suppliers().model(), 1), QStringList({u"料"_s, u"胶"_s, u"线"_s}));
         QCOMPARE(f.label(u"标签_进货商_进货总数"_s), u"进货商总数：2人");
         QCOMPARE(f.status(), u"刷新进货商分类处理完毕！");
 
         // The detail list's 显示全部 reloads a stale directory first.
-        QVERIFY(addEntry(f.table(TableId::SalesDirectory), {u"己"_s, u"F"_s, u"1"_s, u"双"_s, u"999"_s, u"9"_s}));
+        QVERIFY(LedgerTestAccount::appendDirectoryEntry(
+            f.table(TableId::SalesDirectory), {u"己"_s, u"F"_s, u"1"_s, u"双"_s, u"999"_s, u"9"_s}));
         f.find<QPushButton>(u"按钮_销售管理_显示全部"_s)->click();
         QVERIFY(f.settle());
         QCOMPARE(customers.model()->rowCount(), 9);
@@ -275,7 +193,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.open());
-        QVERIFY(f.showWindow());
+        QVERIFY(f.showActive());
         f.window->handleToolbarButton(1);
         auto *edit = f.find<QLineEdit>(u"编辑框_销售商_高级搜索"_s);
         auto *hits = f.find<QListWidget>(u"列表框_销售商_高级搜索"_s);
@@ -286,10 +204,10 @@ private slots:
         QTest::keyClicks(edit, u"a"_s);
         QVERIFY(!hits->isHidden());
         // Parties, items and contacts, letters in either case; prices and units are not searched.
-        QCOMPARE(hitLines(hits), QStringList({u"甲；A1；111丨1"_s, u"甲；A2；111丨3"_s, u"A(1).厂；C1；333丨4"_s,
+        QCOMPARE(listItems(hits), QStringList({u"甲；A1；111丨1"_s, u"甲；A2；111丨3"_s, u"A(1).厂；C1；333丨4"_s,
                                               u"A1x厂；ab；444丨5"_s}));
         QTest::keyClicks(edit, u"1"_s);
-        QCOMPARE(hitLines(hits), QStringList({u"甲；A1；111丨1"_s, u"A1x厂；ab；444丨5"_s}));
+        QCOMPARE(listItems(hits), QStringList({u"甲；A1；111丨1"_s, u"A1x厂；ab；444丨5"_s}));
 
         QCOMPARE(hits->currentRow(), -1);
         QTest::keyClick(edit, Qt::Key_Down);
@@ -314,7 +232,7 @@ private slots:
         // Text the program writes in runs the search as typing would; a name with pattern
         // characters finds itself when written escaped.
         edit->setText(TypedPattern::escapeInsertedText(u"A(1).厂"));
-        QCOMPARE(hitLines(hits), QStringList({u"A(1).厂；C1；333丨4"_s}));
+        QCOMPARE(listItems(hits), QStringList({u"A(1).厂；C1；333丨4"_s}));
         edit->setText(u"A(1"_s);
         QVERIFY(!hits->isHidden());
         QCOMPARE(hits->count(), 0);
@@ -331,7 +249,7 @@ private slots:
 
         // A "丨" inside a name does not keep its hit from finding the row.
         edit->setText(u"二厂"_s);
-        QCOMPARE(hitLines(hits), QStringList({u"宏达丨二厂；D1；666丨7"_s}));
+        QCOMPARE(listItems(hits), QStringList({u"宏达丨二厂；D1；666丨7"_s}));
         QTest::keyClick(edit, Qt::Key_Down);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(selectedRow(list), 6);
@@ -342,7 +260,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.open());
-        QVERIFY(f.showWindow());
+        QVERIFY(f.showActive());
         f.window->handleToolbarButton(1);
         const RowStoreModel &sales = *f.sales().model();
         QCOMPARE(sales.rowCount(), 5);
@@ -350,7 +268,7 @@ private slots:
         ListView *list = f.customers().list();
         doubleClickRow(list, 0);
         QVERIFY(f.settle());
-        QCOMPARE(column(sales, 47), QStringList({u"1"_s, u"4"_s}));
+        QCOMPARE(columnTexts(sales, 47), QStringList({u"1"_s, u"4"_s}));
         QCOMPARE(sales.colourMode(), ListColourMode::SubsetRed);
         QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"14");
         QCOMPARE(f.label(u"标签_销售管理_金额总计"_s), u"70"); // 70.5
@@ -367,7 +285,7 @@ private slots:
         // An entry without party shows nothing new.
         doubleClickRow(list, 5);
         QVERIFY(f.settle());
-        QCOMPARE(column(sales, 47), QStringList({u"1"_s, u"4"_s}));
+        QCOMPARE(columnTexts(sales, 47), QStringList({u"1"_s, u"4"_s}));
 
         // A full load brings the whole table back in blue.
         f.find<QPushButton>(u"按钮_销售管理_显示全部"_s)->click();
@@ -380,7 +298,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.open());
-        QVERIFY(f.showWindow());
+        QVERIFY(f.showActive());
 
         // Enter on the supplier directory: that entry's purchases.
         ListView *suppliers = f.suppliers().list();
@@ -388,7 +306,7 @@ private slots:
         suppliers->selectRow(1);
         QTest::keyClick(suppliers, Qt::Key_Return);
         QVERIFY(f.settle());
-        QCOMPARE(column(*f.purchases().model(), 10), QStringList({u"2"_s}));
+        QCOMPARE(columnTexts(*f.purchases().model(), 10), QStringList({u"2"_s}));
         QCOMPARE(f.purchases().model()->colourMode(), ListColourMode::SubsetRed);
         QCOMPARE(f.label(u"标签_进货管理_金额总计"_s), u"9");
         QCOMPARE(f.status(), u"读取  【丁：胶】  （厂商）完毕！");
@@ -411,12 +329,12 @@ private slots:
         menu->hide();
         menu->contactRecordsAction()->trigger();
         QVERIFY(f.settle());
-        QCOMPARE(column(*f.sales().model(), 47), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(columnTexts(*f.sales().model(), 47), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
         QCOMPARE(f.sales().model()->colourMode(), ListColourMode::SubsetRed);
         QCOMPARE(f.status(), u"加载完成！");
         menu->partyRecordsAction()->trigger();
         QVERIFY(f.settle());
-        QCOMPARE(column(*f.sales().model(), 47), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+        QCOMPARE(columnTexts(*f.sales().model(), 47), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
         QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"24");
     }
 };

@@ -1,7 +1,5 @@
-#include "common/store/session_state.h"
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
-#include "common/ui/testing/scripted_prompter.h"
 #include "ledgers/core/directory_entry_key.h"
 #include "ledgers/core/directory_list_layout.h"
 #include "ledgers/ui/blank_parties.h"
@@ -14,9 +12,9 @@
 #include "ledgers/ui/directory_page.h"
 #include "ledgers/ui/entry_panel.h"
 #include "ledgers/ui/ledgers.h"
-#include "ledgers/ui/ledgers_installer.h"
 #include "shell/ui/main_window.h"
 #include "tests/ledgers/ledger_test_account.h"
+#include "tests/ledgers/ui/ledger_window_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -35,62 +33,25 @@ const DirectoryEntryKey C{u"乙"_s, u"B1"_s, u"5"_s, u"个"_s, u"222"_s};
 const DirectoryEntryKey S{u"丙"_s, u"料"_s, u"8"_s, u"kg"_s, u"777"_s};
 const DirectoryEntryKey T{u"丙"_s, u"料"_s, u"9"_s, u"kg"_s, u"777"_s};
 
-QHash<QString, QString> keyTexts(const DirectoryEntryKey &key)
-{
-    return {{fields::Party.toString(), key.party},
-            {fields::Item.toString(), key.item},
-            {fields::UnitPrice.toString(), key.price},
-            {fields::Unit.toString(), key.unit},
-            {fields::Contact.toString(), key.contact}};
-}
-
 // The main window with the ledgers installed. Customers A (1), B (2), C (3): A has sales 1 and 3,
 // B sale 2, C none. Suppliers S (1) and T (2): S has purchases 1 and 2.
-struct Fixture {
-    LedgerTestAccount data;
-    SessionState session;
-    ScriptedPrompter prompter;
-    QTemporaryDir root;
-    ShellServices services{Paths(root.path()), session, prompter, UiTiming::instant(), KdfCost::minimal(),
-                           [](int) {}, [](const QUrl &) {}, {}};
-    std::unique_ptr<MainWindow> window;
-    Ledgers *ledgers = nullptr;
-
-    bool entry(TableId id, const DirectoryEntryKey &key, const QString &code)
+struct Fixture : LedgerWindowFixture {
+    bool fill() override
     {
-        QHash<QString, QString> texts = keyTexts(key);
-        texts.insert(fields::SystemCode.toString(), code);
-        return LedgerTestAccount::append(data.table(id), QDate(), texts);
-    }
-
-    bool open()
-    {
-        if (!data.isReady())
-            return false;
-        session.currentAccountFolder = data.folder();
         const QDate day(2024, 3, 5);
-        const bool filled = entry(TableId::SalesDirectory, A, u"1"_s) && entry(TableId::SalesDirectory, B, u"2"_s)
-            && entry(TableId::SalesDirectory, C, u"3"_s) && entry(TableId::PurchaseDirectory, S, u"1"_s)
-            && entry(TableId::PurchaseDirectory, T, u"2"_s)
+        const auto keyTexts = &LedgerTestAccount::keyTexts;
+        return LedgerTestAccount::appendDirectoryEntry(data.table(TableId::SalesDirectory), A, u"1"_s)
+            && LedgerTestAccount::appendDirectoryEntry(data.table(TableId::SalesDirectory), B, u"2"_s)
+            && LedgerTestAccount::appendDirectoryEntry(data.table(TableId::SalesDirectory), C, u"3"_s)
+            && LedgerTestAccount::appendDirectoryEntry(data.table(TableId::PurchaseDirectory), S, u"1"_s)
+            && LedgerTestAccount::appendDirectoryEntry(data.table(TableId::PurchaseDirectory), T, u"2"_s)
             && data.addSale(day, A.party, u"10"_s, u"20"_s, u"1"_s, {{36, u"10"_s}}, keyTexts(A))
             && data.addSale(day, B.party, u"1"_s, u"3"_s, u"2"_s, {}, keyTexts(B))
             && data.addSale(day, A.party, u"4"_s, u"8"_s, u"3"_s, {}, keyTexts(A))
             && data.addPurchase(day, S.party, u"2"_s, u"16"_s, u"1"_s, keyTexts(S))
             && data.addPurchase(day, S.party, u"1"_s, u"8"_s, u"2"_s, keyTexts(S));
-        if (!filled)
-            return false;
-        window = std::make_unique<MainWindow>(services, data.takeAccount(),
-                                              std::vector<MainWindowInstaller>{[this](MainWindow &w, MainWindowHooks &h) {
-                                                  ledgers = installLedgers(w, h);
-                                              }});
-        window->prepareMainWindow();
-        return settle();
     }
 
-    bool settle() { return window->jobs().waitForIdle(10000); }
-
-    template <typename T>
-    T *find(const QString &name) const { return window->findChild<T *>(name); }
     QLineEdit *edit(const QString &word, QStringView field) const
     {
         return find<QLineEdit>(u"编辑框_"_s + word + u"_"_s + field.toString());
@@ -105,9 +66,6 @@ struct Fixture {
     }
 
     DirectoryEntries &entries() const { return *ledgers->directoryEntries; }
-    DirectoryPage &customers() const { return ledgers->directories->customers(); }
-    DirectoryPage &suppliers() const { return ledgers->directories->suppliers(); }
-    RecordTable &table(TableId id) { return window->account()->table(id); }
     bool busy() { return window->busyLock().isBusy(); }
 
     void selectRow(DirectoryPage &page, int row)

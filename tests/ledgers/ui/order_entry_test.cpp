@@ -1,7 +1,5 @@
-#include "common/store/session_state.h"
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
-#include "common/ui/testing/scripted_prompter.h"
 #include "ledgers/core/directory_entry_key.h"
 #include "ledgers/core/size_entry.h"
 #include "ledgers/ui/detail_list_page.h"
@@ -10,11 +8,12 @@
 #include "ledgers/ui/directory_menu.h"
 #include "ledgers/ui/directory_page.h"
 #include "ledgers/ui/ledgers.h"
-#include "ledgers/ui/ledgers_installer.h"
 #include "ledgers/ui/order_entry.h"
 #include "ledgers/ui/order_panel.h"
 #include "shell/ui/main_window.h"
 #include "tests/ledgers/ledger_test_account.h"
+#include "tests/ledgers/ui/control_texts.h"
+#include "tests/ledgers/ui/ledger_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,68 +32,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool addEntry(RecordTable &table, const DirectoryEntryKey &key, const QString &code)
-{
-    const QHash<QString, QString> texts = {
-        {fields::Party.toString(), key.party},     {fields::Item.toString(), key.item},
-        {fields::UnitPrice.toString(), key.price}, {fields::Unit.toString(), key.unit},
-        {fields::Contact.toString(), key.contact}, {fields::SystemCode.toString(), code},
-    };
-    return LedgerTestAccount::append(table, QDate(), texts);
-}
-
 // The main window with the ledgers installed over an account with a few directory entries and no
 // detail records, shown and active so that keys reach the focused control.
-struct Fixture {
-    LedgerTestAccount data;
-    SessionState session;
-    ScriptedPrompter prompter;
-    QTemporaryDir root;
-    ShellServices services{Paths(root.path()), session, prompter, UiTiming::instant(), KdfCost::minimal(),
-                           [](int) {}, [](const QUrl &) {}, {}};
-    std::unique_ptr<MainWindow> window;
-    Ledgers *ledgers = nullptr;
-
-    bool fill()
+struct Fixture : LedgerWindowFixture {
+    bool fill() override
     {
-        if (!data.isReady())
-            return false;
-        session.currentAccountFolder = data.folder();
-        RecordTable &customers = data.table(TableId::SalesDirectory);
-        RecordTable &suppliers = data.table(TableId::PurchaseDirectory);
-        return addEntry(customers, {u"张三鞋厂"_s, u"A01/白"_s, u"3.5"_s, u"双"_s, u"138"_s}, u"1"_s)
-            && addEntry(customers, {u"张三鞋业"_s, u"B02"_s, u"4"_s, u"双"_s, u"139"_s}, u"2"_s)
-            && addEntry(customers, {u"李四"_s, u"C03"_s, u"5"_s, u"双"_s, u"150"_s}, u"3"_s)
-            && addEntry(customers, {u"李四"_s, u"C04"_s, u"6"_s, u"双"_s, u"150"_s}, u"4"_s)
-            && addEntry(customers, {u"王五"_s, u"D05"_s, u"2"_s, u"双"_s, u"160"_s}, u"5"_s)
-            && addEntry(customers, {u"王五"_s, u"D05"_s, u"2"_s, u"双"_s, u"161"_s}, u"6"_s)
-            && addEntry(suppliers, {u"丙料行"_s, u"橡胶"_s, u"4"_s, u"kg"_s, u"777"_s}, u"1"_s)
-            && addEntry(suppliers, {u"丙料行"_s, u"橡胶"_s, u"4.5"_s, u"kg"_s, u"777"_s}, u"2"_s)
-            && addEntry(suppliers, {u"丁胶厂"_s, u"胶水"_s, u"9"_s, u"桶"_s, u"888"_s}, u"3"_s);
+        return data.appendDirectoryEntries(TableId::SalesDirectory,
+                                           {
+                                               {u"张三鞋厂"_s, u"A01/白"_s, u"3.5"_s, u"双"_s, u"138"_s, u"1"_s},
+                                               {u"张三鞋业"_s, u"B02"_s, u"4"_s, u"双"_s, u"139"_s, u"2"_s},
+                                               {u"李四"_s, u"C03"_s, u"5"_s, u"双"_s, u"150"_s, u"3"_s},
+                                               {u"李四"_s, u"C04"_s, u"6"_s, u"双"_s, u"150"_s, u"4"_s},
+                                               {u"王五"_s, u"D05"_s, u"2"_s, u"双"_s, u"160"_s, u"5"_s},
+                                               {u"王五"_s, u"D05"_s, u"2"_s, u"双"_s, u"161"_s, u"6"_s},
+                                           })
+            && data.appendDirectoryEntries(TableId::PurchaseDirectory,
+                                           {
+                                               {u"丙料行"_s, u"橡胶"_s, u"4"_s, u"kg"_s, u"777"_s, u"1"_s},
+                                               {u"丙料行"_s, u"橡胶"_s, u"4.5"_s, u"kg"_s, u"777"_s, u"2"_s},
+                                               {u"丁胶厂"_s, u"胶水"_s, u"9"_s, u"桶"_s, u"888"_s, u"3"_s},
+                                           });
     }
 
-    bool open()
-    {
-        if (!fill())
-            return false;
-        window = std::make_unique<MainWindow>(services, data.takeAccount(),
-                                              std::vector<MainWindowInstaller>{[this](MainWindow &w, MainWindowHooks &h) {
-                                                  ledgers = installLedgers(w, h);
-                                              }});
-        window->prepareMainWindow();
-        window->show();
-        return settle() && QTest::qWaitForWindowActive(window.get());
-    }
+    bool open() { return LedgerWindowFixture::open(Shown::Active); }
 
-    bool settle() { return window->jobs().waitForIdle(10000); }
-
-    template <typename T>
-    T *find(const QString &name) const { return window->findChild<T *>(name); }
     QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
     QComboBox *combo(const QString &name) const { return find<QComboBox>(name); }
-    QString label(const QString &name) const { return find<QLabel>(name)->text(); }
     OrderEntry &orders() const { return *window->findChild<OrderEntry *>(); }
-    RecordTable &table(TableId id) { return window->account()->table(id); }
     RowStoreModel &salesRows() const { return *ledgers->detailLists->sales().model(); }
     RowStoreModel &purchaseRows() const { return *ledgers->detailLists->purchase().model(); }
 
@@ -123,22 +87,6 @@ struct Fixture {
         QTest::keyClick(focused(), key, modifiers);
     }
 };
-
-QStringList comboItems(const QComboBox *combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
-    return items;
-}
-
-QStringList listEntries(const QListWidget *list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->item(i)->text());
-    return entries;
-}
 
 // Text as an input method commits it: in one piece.
 void commit(const QString &text)
@@ -190,7 +138,7 @@ void OrderEntryTest::aSalesOrderTypedWithTheKeyboardOnly()
     Fixture::type(u"张三"_s);
     auto *filter = f.find<QListWidget>(u"列表框_销售单_厂商地址筛选"_s);
     QVERIFY(filter->isVisible());
-    QCOMPARE(listEntries(filter), QStringList({u"张三鞋厂"_s, u"张三鞋业"_s}));
+    QCOMPARE(listItems(filter), QStringList({u"张三鞋厂"_s, u"张三鞋业"_s}));
     Fixture::press(Qt::Key_Down);
     QCOMPARE(Fixture::focused(), f.edit(u"编辑框35"_s));
     QCOMPARE(filter->currentRow(), 0);
@@ -426,7 +374,8 @@ void OrderEntryTest::openingReloadsAStaleCustomerDirectory()
     Fixture f;
     QVERIFY(f.open());
     f.window->handleToolbarButton(1);
-    QVERIFY(addEntry(f.table(TableId::SalesDirectory), {u"赵六"_s, u"E06"_s, u"7"_s, u"双"_s, u"170"_s}, u"7"_s));
+    QVERIFY(LedgerTestAccount::appendDirectoryEntry(f.table(TableId::SalesDirectory),
+                                                     {u"赵六"_s, u"E06"_s, u"7"_s, u"双"_s, u"170"_s}, u"7"_s));
     auto *directory = f.find<ListView>(u"超级列表框_销售目录"_s);
     QCOMPARE(directory->model()->rowCount(), 6);
 
@@ -596,7 +545,7 @@ void OrderEntryTest::purchaseFilterAndSpaceInTheQuantity()
     party->lineEdit()->selectAll();
     Fixture::type(u"."_s); // a typed pattern: any character
     QVERIFY(filter->isVisible());
-    QCOMPARE(listEntries(filter), QStringList({u"丙料行"_s, u"丁胶厂"_s}));
+    QCOMPARE(listItems(filter), QStringList({u"丙料行"_s, u"丁胶厂"_s}));
     QCOMPARE(f.combo(u"组合框_进货单_配送物品"_s)->count(), 0); // emptied by the change
     Fixture::press(Qt::Key_Down);
     QCOMPARE(Fixture::focused(), quantity);
@@ -609,7 +558,7 @@ void OrderEntryTest::purchaseFilterAndSpaceInTheQuantity()
     QCOMPARE(party->currentText(), u"丙料行");
     QCOMPARE(quantity->text(), u""); // the space was not typed
     QVERIFY(!filter->isVisible());
-    QCOMPARE(listEntries(filter).size(), 2); // the entries stay
+    QCOMPARE(listItems(filter).size(), 2); // the entries stay
 
     // A whole name committed by the input method is taken when the combo is left.
     party->setFocus();

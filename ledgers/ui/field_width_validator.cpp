@@ -1,21 +1,21 @@
-#include "ledgers/ui/order_field_validator.h"
+#include "ledgers/ui/field_width_validator.h"
 
 #include "common/text/gbk.h"
 
-OrderFieldValidator::OrderFieldValidator(int byteWidth, QObject *parent)
+FieldWidthValidator::FieldWidthValidator(int byteWidth, QObject *parent)
     : QValidator(parent)
     , m_byteWidth(byteWidth)
 {
 }
 
-QValidator::State OrderFieldValidator::validate(QString &input, int &) const
+QValidator::State FieldWidthValidator::validate(QString &input, int &) const
 {
     if (!gbk::isRepresentable(input) || gbk::byteLength(input) > m_byteWidth)
         return Invalid;
     return Acceptable;
 }
 
-void OrderFieldValidator::fixup(QString &input) const
+void FieldWidthValidator::fixup(QString &input) const
 {
     QString kept;
     for (const QChar ch : input) {
