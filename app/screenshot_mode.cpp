@@ -1,7 +1,5 @@
 #include "app/screenshot_mode.h"
 
-#include "shell/core/account_names.h"
-#include "shell/core/account_setup.h"
 #include "shell/core/main_pages.h"
 #include "shell/core/toolbar_actions.h"
 #include "shell/ui/login_window.h"
@@ -115,15 +113,6 @@ int runScreenshotMode(QApplication &app, ShellServices &services, std::vector<Ma
                        services.exitProgram, [](const QUrl &) {}, services.maker};
     shot.timing.loginFadeOutStepUs = 0;
     shot.timing.mainWindowFadeInStepUs = 0;
-
-    if (qEnvironmentVariable("ZELQUOR_SCREENSHOT_CREATE") == u"1"
-        && checkNewAccountName(shot.paths, account) == NewAccountNameCheck::Accepted) {
-        const auto folder = shot.paths.accountFolder(account);
-        if (!folder || !initializeAccount(shot.paths, *folder, password, shot.kdfCost).ok) {
-            std::fprintf(stderr, "screenshot: could not create the account\n");
-            return 1;
-        }
-    }
 
     ShellWindows windows(shot, std::move(features));
     LoginWindow *login = windows.showLoginWindow();
