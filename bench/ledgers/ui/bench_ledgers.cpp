@@ -167,15 +167,22 @@ void BM_OpenAndShowSalesList(benchmark::State &state)
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 
+// The benchmark account's 销售详细 alone, read-only, as the loads below read it.
+std::unique_ptr<Account> openSalesDetail(int sales)
+{
+    return Account::open(accountFolder(sales), Password, RecordTable::Access::ReadOnly, std::array{TableId::SalesDetail})
+        .account;
+}
+
 void BM_LoadSalesListCore(benchmark::State &state)
 {
     const int sales = int(state.range(0));
-    auto opened = Account::open(accountFolder(sales), Password, RecordTable::Access::ReadOnly, std::array{TableId::SalesDetail});
-    if (!opened.account) {
+    const std::unique_ptr<Account> account = openSalesDetail(sales);
+    if (!account) {
         state.SkipWithError("cannot open the account");
         return;
     }
-    const RecordTable &table = opened.account->table(TableId::SalesDetail);
+    const RecordTable &table = account->table(TableId::SalesDetail);
     double readSeconds = 0;
     double sortSeconds = 0;
     double contentSeconds = 0;
@@ -202,12 +209,12 @@ void BM_LoadSalesListCore(benchmark::State &state)
 void BM_ScanSalesTable(benchmark::State &state)
 {
     const int sales = int(state.range(0));
-    auto opened = Account::open(accountFolder(sales), Password, RecordTable::Access::ReadOnly, std::array{TableId::SalesDetail});
-    if (!opened.account) {
+    const std::unique_ptr<Account> account = openSalesDetail(sales);
+    if (!account) {
         state.SkipWithError("cannot open the account");
         return;
     }
-    const RecordTable &table = opened.account->table(TableId::SalesDetail);
+    const RecordTable &table = account->table(TableId::SalesDetail);
     for (auto _ : state) {
         const auto start = Clock::now();
         qint64 bytes = 0;
