@@ -3,6 +3,8 @@ BUILD ?= build
 BENCH_BUILD ?= build-bench
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+# Compiler cache keys relative to the checkout, so that clones in other folders share hits.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: deps configure build run server test bench clean
 

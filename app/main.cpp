@@ -4,6 +4,7 @@
 #include "common/ui/dialog_prompter.h"
 #include "common/ui/skin.h"
 #include "ledgers/ui/ledgers_installer.h"
+#include "reports/ui/reports_installer.h"
 #include "shell/ui/shell_services.h"
 #include "shell/ui/shell_windows.h"
 
@@ -22,7 +23,10 @@ MakerContact makerContact()
 // here; the frame's stand-ins cover whatever is not installed.
 std::vector<MainWindowInstaller> mainWindowFeatures()
 {
-    return {installLedgers};
+    return {[](MainWindow &window, MainWindowHooks &hooks) {
+        Ledgers *ledgers = installLedgers(window, hooks);
+        installReports(window, hooks, *ledgers);
+    }};
 }
 
 } // namespace

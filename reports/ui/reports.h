@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+// The report features of one main window (rankings, statistics, printing, export), built by
+// installReports and owned by the window. Each feature adds its object here so that later
+// features and the ledgers' menus reach it.
+class Reports : public QObject {
+public:
+    explicit Reports(QObject *parent)
+        : QObject(parent)
+    {
+    }
+};
