@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -61,6 +62,17 @@ TableError parseTableImage(QByteArrayView fileStart, quint64 fileSize, TableLayo
             || quint64(field.offset) + field.storedWidth() > recordLength)
             return TableError::Damaged;
         parsed.fields.push_back(std::move(field));
+    }
+
+    // Fields share no byte: a write of one field must never change another.
+    std::vector<std::pair<quint32, quint32>> spans; // offset, end
+    spans.reserve(parsed.fields.size());
+    for (const FieldDef &field : parsed.fields)
+        spans.emplace_back(field.offset, field.offset + field.storedWidth());
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second)
+            return TableError::Damaged;
     }
 
     layout = std::move(parsed);

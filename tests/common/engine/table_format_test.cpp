@@ -176,6 +176,7 @@ const DamageCase damageCases[] = {
     {"FieldPastRecordEnd", [](QByteArray b) { return withU32(b, descriptorAt(Kind) + 28, 11); }, TableError::Damaged},
     {"FieldOverEnginePrefix", [](QByteArray b) { return withU32(b, descriptorAt(0) + 24, 0); }, TableError::Damaged},
     {"FieldOffsetWraps", [](QByteArray b) { return withU32(withU32(b, descriptorAt(Party) + 24, 0xFFFFFFF0), descriptorAt(Party) + 28, 0x20); }, TableError::Damaged},
+    {"FieldsOverlap", [](QByteArray b) { return withU32(b, descriptorAt(1) + 24, 4); }, TableError::Damaged},
     {"UnknownFieldType", [](QByteArray b) { return withU32(b, descriptorAt(Party) + 20, 9); }, TableError::Damaged},
     {"UnknownProtection", [](QByteArray b) { return withU32(b, Reserved, 2); }, TableError::Damaged},
     {"ProtectedWithoutCost", [](QByteArray b) { return protectedWithCost(b, 0, 0); }, TableError::Damaged},
