@@ -42,3 +42,21 @@ function(zelquor_benchmark target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   zelquor_executable(${target} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# zelquor_fuzz_target(<name> SOURCES ... DEPS ...): the libFuzzer target fuzz_<name>, built only
+# in a ZELQUOR_FUZZ build (`make check`). Its seed corpus is tests/fuzz/corpus/<name>/ (it must
+# exist: scripts/run-fuzzers finds the targets through these folders) and its dictionary, when the
+# input has keywords, tests/fuzz/<name>.dict. CTest replays the seed corpus once, so a seed that
+# once crashed stays a test; scripts/run-fuzzers fuzzes from it for a fixed time.
+function(zelquor_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "fuzz target ${name} has no seed corpus folder ${corpus}")
+  endif()
+  zelquor_executable(fuzz_${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  # -runs=0 executes every seed once and mutates nothing.
+  add_test(NAME fuzz_${name}_seeds COMMAND fuzz_${name} -runs=0 ${corpus})
+  set_tests_properties(fuzz_${name}_seeds PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
