@@ -1,7 +1,17 @@
 #include "common/text/typed_pattern.h"
 
+namespace {
+
+// Matching steps one text may take. A pattern such as "(a+)+b" backtracks exponentially; with the
+// limit its match gives up (no match) within a millisecond instead of holding the UI for minutes.
+// The limit is a start-of-pattern setting that text typed after it cannot undo.
+constexpr auto StepLimit = "(*LIMIT_MATCH=100000)";
+
+} // namespace
+
 TypedPattern::TypedPattern(QStringView typed)
-    : m_regex(QRegularExpression::anchoredPattern(QStringLiteral(".*") + typed.toString() + QStringLiteral(".*")),
+    : m_regex(QLatin1StringView(StepLimit) +
+                  QRegularExpression::anchoredPattern(QStringLiteral(".*") + typed.toString() + QStringLiteral(".*")),
               QRegularExpression::CaseInsensitiveOption)
 {
     if (m_regex.isValid())

@@ -9,7 +9,8 @@
 //
 // What the user types is a regular expression: the pattern is ".*" + typed + ".*" matched
 // against a whole text, so a typed "." matches any character and "a|b" is an alternation, and
-// letters match regardless of case. A typed text that does not compile matches nothing.
+// letters match regardless of case. A typed text that does not compile matches nothing, and so
+// does a text that would take the pattern more than a bounded number of matching steps.
 //
 // Text that the program itself writes into a search edit (a stored party name such as
 // "A(1).厂") must find itself, so it goes through escapeInsertedText() first.
