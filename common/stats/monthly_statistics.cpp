@@ -5,8 +5,11 @@
 #include "common/store/table_catalog.h"
 #include "common/text/date_text.h"
 #include "common/text/number_text.h"
+#include "common/text/number_text_sum.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,10 +31,12 @@ void MonthlyStatistics::add(int month, QStringView value)
         return;
     const std::size_t slot = std::size_t(month - 1);
     const double number = numberFromText(value);
-    if (m_rule == MonthlySumRule::IntegerParts)
-        m_sums[slot] = double(integerPart(m_sums[slot]) + integerPart(number));
-    else
+    if (m_rule == MonthlySumRule::CompensatedSums) {
+        m_compensated[slot].add(number);
+        m_sums[slot] = m_compensated[slot].value();
+    } else {
         m_sums[slot] = addAsNumberTexts(m_sums[slot], number);
+    }
     m_touched[slot] = true;
 }
 
@@ -45,15 +50,29 @@ double MonthlyStatistics::sum(int month) const
     return isMonth(month) ? m_sums[std::size_t(month - 1)] : 0.0;
 }
 
+qint64 MonthlyStatistics::largestMonth() const
+{
+    qint64 largest = 0;
+    for (int month = 1; month <= MonthCount; ++month)
+        largest = std::max(largest, integerPart(sum(month)));
+    return largest;
+}
+
 QString MonthlyStatistics::monthText(int month) const
 {
-    if (m_rule == MonthlySumRule::IntegerParts && !hasValues(month))
+    if (m_rule == MonthlySumRule::CompensatedSums && !hasValues(month))
         return QString();
     return QString::number(integerPart(sum(month)));
 }
 
 QString MonthlyStatistics::yearText() const
 {
+    if (m_rule == MonthlySumRule::CompensatedSums) {
+        NumberTextSum total;
+        for (const double month : m_sums)
+            total.add(month);
+        return QString::number(integerPart(total.value()));
+    }
     double total = 0;
     for (const double month : m_sums)
         total = addAsNumberTexts(total, month);
@@ -62,7 +81,7 @@ QString MonthlyStatistics::yearText() const
 
 double MonthlyStatistics::chartValue(int month) const
 {
-    return sum(month) / 10000.0;
+    return numberFromText(textFromNumber(sum(month) / 10000.0));
 }
 
 QString MonthlyStatistics::monthName(int month)
@@ -84,17 +103,19 @@ MonthlyStatistics monthlyStatisticsOfTable(const RecordTable &salesDetail, Month
     return statistics;
 }
 
-MonthlyStatistics monthlyStatisticsOfListRows(const RecordTable &salesDetail, const RowStore &salesList,
-                                              QStringView year, int dateColumn, int valueColumn,
-                                              const std::function<void(int)> &progress)
+MonthlyStatistics monthlyStatisticsOfYear(const RecordTable &salesDetail, MonthlyMeasure measure, QStringView year,
+                                          const std::function<void(int)> &progress)
 {
-    MonthlyStatistics statistics(MonthlySumRule::IntegerParts);
+    MonthlyStatistics statistics(MonthlySumRule::CompensatedSums);
+    bool isYear = false;
+    const int wanted = year.toInt(&isYear);
     const int dateField = salesDetail.fieldIndex(fields::OrderDate);
+    const int valueField = salesDetail.fieldIndex(measure == MonthlyMeasure::Quantity ? fields::Quantity : fields::Amount);
     salesDetail.scan([&](int n, const Record &record) {
-        const QDateTime orderDate = record.dateTime(dateField);
-        if (orderDate.isValid() && QString::number(orderDate.date().year()) == year && n - 1 < salesList.rowCount()) {
-            if (const auto day = parseDateText(salesList.cell(n - 1, dateColumn)))
-                statistics.add(day->month(), salesList.cell(n - 1, valueColumn));
+        if (isYear && dateField >= 0) {
+            const QDate day = record.dateTime(dateField).date();
+            if (day.isValid() && day.year() == wanted)
+                statistics.add(day.month(), valueField >= 0 ? record.text(valueField) : QString());
         }
         if (n % 5 == 0 && progress)
             progress(n);

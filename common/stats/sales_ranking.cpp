@@ -34,19 +34,26 @@ bool SalesRankingBuilder::add(const SalesFigures &record)
         key = record.party;
     }
 
-    const double quantity = numberFromText(record.quantity);
-    const double amount = numberFromText(record.amount);
+    addToKey(std::move(key), record.quantity, record.amount);
+    return true;
+}
+
+int SalesRankingBuilder::addToKey(QString key, const QString &quantityText, QStringView amountText)
+{
+    const double quantity = numberFromText(quantityText);
+    const double amount = numberFromText(amountText);
     const auto found = m_rowOfKey.constFind(key);
     if (found == m_rowOfKey.constEnd()) {
-        m_rowOfKey.insert(key, int(m_groups.size()));
-        m_groups.push_back(Group{std::move(key), record.quantity, quantity, amount, false});
-        return true;
+        const int row = int(m_groups.size());
+        m_rowOfKey.insert(key, row);
+        m_groups.push_back(Group{std::move(key), quantityText, quantity, amount, false});
+        return row;
     }
     Group &group = m_groups[std::size_t(*found)];
     group.quantity = addAsNumberTexts(group.quantity, quantity);
     group.amount = addAsNumberTexts(group.amount, amount);
     group.summed = true;
-    return true;
+    return *found;
 }
 
 RowStore SalesRankingBuilder::takeRows()

@@ -61,6 +61,11 @@ public:
     // without ItemNumber; returns whether the record was counted.
     bool add(const SalesFigures &record);
 
+    // Adds a quantity and an amount text to the row of `key` (compared exactly), starting the row
+    // when the key is new; the ranking's own grouping for other keys, such as the breakdowns of
+    // one ranking row. Returns the row's index, which stays its place in first-seen order.
+    int addToKey(QString key, const QString &quantityText, QStringView amountText);
+
     int rowCount() const { return int(m_groups.size()); }
 
     // The rows in first-seen order, 序号 empty. The builder is empty afterwards.

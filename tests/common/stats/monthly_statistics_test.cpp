@@ -70,50 +70,66 @@ TEST_F(MonthlyStatisticsTest, ServerSumsEveryRecordExactlyAndTakesIntegerPartsAt
     }
 }
 
-TEST(MonthlyStatisticsRuleTest, LedgerAddsIntegerPartsAndLeavesUntouchedMonthsEmpty)
+TEST(MonthlyStatisticsRuleTest, LedgerKeepsExactSumsAndLeavesUntouchedMonthsEmpty)
 {
-    MonthlyStatistics statistics(MonthlySumRule::IntegerParts);
-    statistics.add(3, u"10.5");
-    statistics.add(3, u"10.5");
-    statistics.add(4, u"0");
-    statistics.add(13, u"5"); // no such month
-    EXPECT_EQ(statistics.monthText(3), "20");
-    EXPECT_EQ(statistics.monthText(4), "0");
-    EXPECT_EQ(statistics.monthText(5), "");
-    EXPECT_DOUBLE_EQ(statistics.chartValue(3), 0.002);
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, QString>> values; // month, value text
+        QStringList expected;                        // 全年, then 一月 .. 十二月
+    };
+    const std::vector<Case> cases{
+        {"halves add up before the integer part is taken", {{3, "10.5"}, {3, "10.5"}, {4, "0"}},
+         withMonths("21", {{3, "21"}, {4, "0"}}, "")},
+        {"ten tenths make one, not 0.999...", std::vector<std::pair<int, QString>>(10, {5, "0.1"}),
+         withMonths("1", {{5, "1"}}, "")},
+        {"全年 sums the exact months, not their figures", {{1, "0.5"}, {2, "0.5"}, {3, "0.5"}},
+         withMonths("1", {{1, "0"}, {2, "0"}, {3, "0"}}, "")},
+        {"small additions to a large sum are not rounded away",
+         {{6, "10000000000000000"}, {6, "1"}, {6, "1"}, {6, "-10000000000000000"}}, withMonths("2", {{6, "2"}}, "")},
+        {"no number counts 0 but marks the month", {{7, "x"}, {7, ""}}, withMonths("0", {{7, "0"}}, "")},
+        {"months outside 1..12 are passed over", {{0, "5"}, {13, "5"}}, withMonths("0", {}, "")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MonthlyStatistics statistics(MonthlySumRule::CompensatedSums);
+        for (const auto &[month, value] : c.values)
+            statistics.add(month, value);
+        EXPECT_EQ(figures(statistics), c.expected);
+    }
+}
+
+TEST(MonthlyStatisticsRuleTest, ChartValuesAreTenThousandsAndTheLargestMonthDecidesTheScale)
+{
+    MonthlyStatistics statistics(MonthlySumRule::CompensatedSums);
+    statistics.add(3, u"12345.6");
+    statistics.add(8, u"10001");
+    EXPECT_DOUBLE_EQ(statistics.chartValue(3), 1.23456);
     EXPECT_DOUBLE_EQ(statistics.chartValue(5), 0.0);
+    EXPECT_EQ(statistics.largestMonth(), 12345);
     EXPECT_EQ(MonthlyStatistics::monthName(1), "一月");
     EXPECT_EQ(MonthlyStatistics::monthName(11), "十一月");
     EXPECT_EQ(MonthlyStatistics::monthName(12), "十二月");
 }
 
-TEST_F(MonthlyStatisticsTest, LedgerTakesMonthAndValueFromTheListRowAtTheRecordsPosition)
+TEST_F(MonthlyStatisticsTest, LedgerTakesMonthAndValueFromEachRecordOfTheChosenYear)
 {
-    // Record years decide which records count; the rows give month and value.
-    appendDetails(*sales, {sold({2024, 1, 1}, "0", "0"), sold({2023, 1, 1}, "0", "0"), sold({2024, 1, 1}, "0", "0"),
-                           sold({2024, 1, 1}, "0", "0"), sold({2024, 1, 1}, "0", "0"), sold({2024, 1, 1}, "0", "0")});
-    constexpr int DateColumn = 0;
-    constexpr int ValueColumn = 2;
-    RowStore list(3);
-    list.appendRow(QStringList{"2024年2月3日", "", "7.9"});  // record 1 → February, 7
-    list.appendRow(QStringList{"2024年2月3日", "", "100"});  // record 2 is of 2023: passed over
-    list.appendRow(QStringList{"2024年02月28日", "", "1.2"}); // February, 1
-    list.appendRow(QStringList{"not a date", "", "50"});   // no month
-    list.appendRow(QStringList{"2024年9月1日", "", "3"});    // September, 3
-    // Record 6 has no row: it adds nothing.
+    appendDetails(*sales, {sold({2024, 2, 3}, "7.5", "70.5"), sold({2023, 2, 3}, "100", "1000"),
+                           sold({2024, 2, 28}, "1.5", "10.5"), sold({2024, 9, 1}, "3", "30"),
+                           sold({2024, 12, 31}, "abc", "1"), sold({2025, 1, 1}, "9", "9")});
 
     std::vector<int> progress;
-    const MonthlyStatistics statistics = monthlyStatisticsOfListRows(*sales, list, u"2024", DateColumn, ValueColumn,
-                                                                     [&](int n) { progress.push_back(n); });
-    EXPECT_EQ(statistics.monthText(2), "8");
-    EXPECT_EQ(statistics.monthText(9), "3");
-    EXPECT_EQ(statistics.monthText(1), "");
-    for (int month : {1, 3, 4, 5, 6, 7, 8, 10, 11, 12})
-        EXPECT_FALSE(statistics.hasValues(month)) << month;
+    const MonthlyStatistics quantities =
+        monthlyStatisticsOfYear(*sales, MonthlyMeasure::Quantity, u"2024", [&](int n) { progress.push_back(n); });
+    EXPECT_EQ(figures(quantities), withMonths("12", {{2, "9"}, {9, "3"}, {12, "0"}}, ""));
     EXPECT_EQ(progress, (std::vector<int>{5}));
 
-    const MonthlyStatistics otherYear = monthlyStatisticsOfListRows(*sales, list, u"2023", DateColumn, ValueColumn);
-    EXPECT_EQ(otherYear.monthText(2), "100");
+    EXPECT_EQ(figures(monthlyStatisticsOfYear(*sales, MonthlyMeasure::Amount, u"2024")),
+              withMonths("112", {{2, "81"}, {9, "30"}, {12, "1"}}, ""));
+    EXPECT_EQ(figures(monthlyStatisticsOfYear(*sales, MonthlyMeasure::Amount, u"2023")),
+              withMonths("1000", {{2, "1000"}}, ""));
+    for (const QString year : {"1999", "", "二〇二四", "2024x"})
+        EXPECT_EQ(figures(monthlyStatisticsOfYear(*sales, MonthlyMeasure::Amount, year)), withMonths("0", {}, ""))
+            << year.toStdString();
 }
 
 TEST_F(MonthlyStatisticsTest, YearsComeOnceInOrderOfFirstAppearance)
