@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+class MonthlyStatisticsPage;
+class SalesRankings;
+
 // The report features of one main window (rankings, statistics, printing, export), built by
 // installReports and owned by the window. Each feature adds its object here so that later
 // features and the ledgers' menus reach it.
@@ -11,4 +14,7 @@ public:
         : QObject(parent)
     {
     }
+
+    SalesRankings *salesRankings = nullptr;
+    MonthlyStatisticsPage *statistics = nullptr;
 };

@@ -1,12 +1,20 @@
 #include "reports/ui/reports_installer.h"
 
+#include "reports/ui/monthly_statistics_page.h"
 #include "reports/ui/reports.h"
+#include "reports/ui/sales_rankings.h"
 #include "shell/ui/main_window.h"
 
 Reports *installReports(MainWindow &window, MainWindowHooks &hooks, Ledgers &ledgers)
 {
-    Q_UNUSED(hooks);
-    Q_UNUSED(ledgers);
     auto *reports = new Reports(&window);
+
+    // Sales rankings (page 8): toolbar button 7 shows or builds the current ranking.
+    reports->salesRankings = new SalesRankings(window, ledgers);
+    hooks.showSalesRankingPage = [rankings = reports->salesRankings] { rankings->showSalesRankingPage(); };
+
+    // Monthly statistics (page 6): toolbar button 6 fills the year choice while it is empty.
+    reports->statistics = new MonthlyStatisticsPage(window);
+    hooks.fillStatisticsYears = [statistics = reports->statistics] { statistics->fillStatisticsYears(); };
     return reports;
 }

@@ -1,0 +1,32 @@
+#include "reports/core/ranking_search.h"
+
+#include "common/stats/sales_ranking.h"
+#include "common/text/typed_pattern.h"
+
+#include <QDeadlineTimer>
+
+QStringList findRankingMatches(const RowStore &ranking, QStringView typed, int budgetMs)
+{
+    QStringList matches;
+    const TypedPattern pattern(typed);
+    if (!pattern.isValid())
+        return matches;
+    const QDeadlineTimer deadline(budgetMs);
+    for (int row = 0; row < ranking.rowCount(); ++row) {
+        const QString key = ranking.cell(row, ranking_columns::Key);
+        if (pattern.matches(key))
+            matches.append(key);
+        if (deadline.hasExpired())
+            break;
+    }
+    return matches;
+}
+
+int findRankingRow(const RowStore &ranking, QStringView key)
+{
+    for (int row = 0; row < ranking.rowCount(); ++row) {
+        if (ranking.cell(row, ranking_columns::Key) == key)
+            return row;
+    }
+    return -1;
+}
