@@ -7,6 +7,7 @@
 #include "shell/ui/shell_windows.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -90,6 +91,50 @@ int toolbarButtonFor(int page)
     return -1;
 }
 
+
+// With several years nothing is chosen when the statistics page opens: the picture shows the
+// first year, as a user's pick would.
+void pickFirstStatisticsYear(MainWindow &main)
+{
+    auto *years = main.findChild<QComboBox *>(QStringLiteral("组合框_数据统计_金额统计_年份"));
+    if (!years || years->count() == 0 || years->currentIndex() >= 0)
+        return;
+    years->setCurrentIndex(0);
+    emit years->activated(0);
+    main.jobs().waitForIdle(120000);
+}
+
+// The ranking page beyond its first view: the amount chart, the customer ranking and the
+// breakdown of its top row. Returns the number of pictures that failed.
+int saveRankingViews(MainWindow &main, const QDir &out)
+{
+    main.handleToolbarButton(7);
+    main.jobs().waitForIdle(120000);
+    auto *analysis = main.findChild<QTabWidget *>(QStringLiteral("选择夹_排行榜统计"));
+    auto *rankings = main.findChild<QTabWidget *>(QStringLiteral("选择夹_销量排行榜"));
+    if (!analysis || !rankings)
+        return 0;
+    int failures = 0;
+    const auto take = [&](const QString &name) {
+        main.jobs().waitForIdle(120000);
+        settle(200);
+        failures += save(&main, out.filePath(name)) ? 0 : 1;
+    };
+    analysis->setCurrentIndex(1);
+    take(QStringLiteral("09-鞋底排行榜-金额.png"));
+    rankings->setCurrentIndex(1);
+    take(QStringLiteral("09-鞋底排行榜-客户.png"));
+    if (auto *customers = main.findChild<QAbstractItemView *>(QStringLiteral("超级列表框_客户销量排行榜"))) {
+        const QModelIndex top = customers->model()->index(0, 1);
+        if (top.isValid()) {
+            customers->setCurrentIndex(top);
+            emit customers->doubleClicked(top);
+            take(QStringLiteral("09-鞋底排行榜-客户分析.png"));
+        }
+    }
+    return failures;
+}
+
 } // namespace
 
 bool screenshotModeRequested()
@@ -137,10 +182,13 @@ int runScreenshotMode(QApplication &app, ShellServices &services, std::vector<Ma
         else
             main->mainTab()->setCurrentIndex(page);
         main->jobs().waitForIdle(120000);
+        if (page == pageIndex(MainPage::Statistics))
+            pickFirstStatisticsYear(*main);
         settle(200);
         const QString name = QStringLiteral("%1-%2.png").arg(page + 1, 2, 10, QLatin1Char('0')).arg(mainPageTitle(page));
         failures += save(main, out.filePath(name)) ? 0 : 1;
     }
+    failures += saveRankingViews(*main, out);
     Q_UNUSED(app);
     return failures == 0 ? 0 : 1;
 }
