@@ -1,15 +1,8 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <atomic>
-
-// A computed column of the printed reports: its title and its formula over the list's columns.
-struct CustomColumn {
-    QString title;
-    QString formula;
-};
 
 // The state of one run of the ledger program, owned by the composition root (app/main.cpp) and
 // handed to the objects that need it. Everything but mainWindowLoaded is touched on the UI
@@ -20,5 +13,4 @@ struct SessionState {
     bool loginInProgress = false;
     std::atomic<bool> mainWindowLoaded{false};
     int lastToolbarButton = 0;
-    QList<CustomColumn> customColumns;
 };
