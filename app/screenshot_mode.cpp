@@ -1,5 +1,7 @@
 #include "app/screenshot_mode.h"
 
+#include "app/screenshot_printing.h"
+
 #include "shell/core/main_pages.h"
 #include "shell/core/toolbar_actions.h"
 #include "shell/ui/login_window.h"
@@ -189,6 +191,7 @@ int runScreenshotMode(QApplication &app, ShellServices &services, std::vector<Ma
         failures += save(main, out.filePath(name)) ? 0 : 1;
     }
     failures += saveRankingViews(*main, out);
+    failures += shootPrinting(*main, out);
     Q_UNUSED(app);
     return failures == 0 ? 0 : 1;
 }

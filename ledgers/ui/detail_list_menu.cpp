@@ -35,6 +35,10 @@ DetailListMenu::DetailListMenu(LedgerSide side, QWidget *parent)
     m_showColumn->addSeparator();
     m_showAllColumns = m_showColumn->addAction(QStringLiteral("全部显示"));
     connect(m_showAllColumns, &QAction::triggered, this, &DetailListMenu::showAllColumnsChosen);
+
+    m_printPage = addAction(QStringLiteral("打印本页"));
+    m_printPage->setEnabled(false);
+    connect(m_printPage, &QAction::triggered, this, &DetailListMenu::printPageChosen);
 }
 
 QAction *DetailListMenu::sortAction(ListSortOrder order) const

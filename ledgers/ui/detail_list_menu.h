@@ -27,6 +27,8 @@ public:
     // The 显示列 entry that keeps `column`; nullptr for a column without one.
     QAction *showColumnAction(int column) const;
     QAction *showAllColumnsAction() const { return m_showAllColumns; }
+    // 打印本页: disabled until printing is installed.
+    QAction *printPageAction() const { return m_printPage; }
 
     // Checks the entry of `order` and unchecks the other two.
     void checkSortOrder(ListSortOrder order);
@@ -39,6 +41,7 @@ signals:
     void fitColumnsChosen();
     void showColumnChosen(int column);
     void showAllColumnsChosen();
+    void printPageChosen();
 
 private:
     QAction *m_refresh = nullptr;
@@ -48,4 +51,5 @@ private:
     QMenu *m_showColumn = nullptr;
     std::map<int, QAction *> m_showColumnActions;
     QAction *m_showAllColumns = nullptr;
+    QAction *m_printPage = nullptr;
 };

@@ -103,6 +103,12 @@ void DetailListPage::buildControls(QWidget *page)
     connect(m_summary->showAllButton(), &QAbstractButton::clicked, this, &DetailListPage::showAll);
     connect(m_summary->sortButton(), &QAbstractButton::clicked, this, &DetailListPage::sortForward);
     connect(m_summary->fitColumnsButton(), &QAbstractButton::clicked, this, &DetailListPage::fitColumns);
+    const auto print = [this] {
+        if (m_printPage)
+            m_printPage();
+    };
+    connect(m_menu, &DetailListMenu::printPageChosen, this, print);
+    connect(m_summary->printButton(), &QAbstractButton::clicked, this, print);
 
     connect(m_list, &ListView::rowSelectionChanged, this, &DetailListPage::showSelectionTotals);
 }
@@ -391,4 +397,12 @@ void DetailListPage::showColumn(int column)
 void DetailListPage::showAllColumns()
 {
     m_order.whenIdle([this] { fitColumnsNow(false, -1); });
+}
+
+void DetailListPage::setPrintPage(std::function<void()> print)
+{
+    m_printPage = std::move(print);
+    const bool available = bool(m_printPage);
+    m_menu->printPageAction()->setEnabled(available);
+    m_summary->printButton()->setEnabled(available);
 }

@@ -92,6 +92,9 @@ public:
     // 全部显示: fits the columns and hides none.
     void showAllColumns();
 
+    // What 打印本页 and the print button do; both stay disabled while it is unset.
+    void setPrintPage(std::function<void()> print);
+
 signals:
     // The sales load has read its mode (the settings page shows it).
     void loadModeRead(SalesLoadMode mode);
@@ -126,4 +129,5 @@ private:
     DetailListMenu *m_menu = nullptr;
 
     ListJobOrder m_order;
+    std::function<void()> m_printPage;
 };

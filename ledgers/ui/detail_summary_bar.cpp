@@ -55,6 +55,8 @@ DetailSummaryBar::DetailSummaryBar(LedgerSide side, QWidget *parent)
     m_showAll = addButton(0, QStringLiteral("显示全部"), button + QStringLiteral("_显示全部"));
     m_sort = addButton(1, QStringLiteral("排序"), button + QStringLiteral("_排序"));
     m_fitColumns = addButton(2, QStringLiteral("列对齐"), button + QStringLiteral("_列对齐"));
+    m_print = addButton(3, QStringLiteral("打印"), button + QStringLiteral("_打印"));
+    m_print->setEnabled(false);
 }
 
 QLabel *DetailSummaryBar::addFigure(int slot, const QString &caption, const QString &valueName)

@@ -26,6 +26,8 @@ public:
     QPushButton *showAllButton() const { return m_showAll; }
     QPushButton *sortButton() const { return m_sort; }
     QPushButton *fitColumnsButton() const { return m_fitColumns; }
+    // 打印: disabled until printing is installed.
+    QPushButton *printButton() const { return m_print; }
 
     static constexpr int Height = 84;
 
@@ -42,4 +44,5 @@ private:
     QPushButton *m_showAll = nullptr;
     QPushButton *m_sort = nullptr;
     QPushButton *m_fitColumns = nullptr;
+    QPushButton *m_print = nullptr;
 };

@@ -4,6 +4,7 @@
 
 class MonthlyStatisticsPage;
 class SalesRankings;
+class Printing;
 
 // The report features of one main window (rankings, statistics, printing, export), built by
 // installReports and owned by the window. Each feature adds its object here so that later
@@ -17,4 +18,6 @@ public:
 
     SalesRankings *salesRankings = nullptr;
     MonthlyStatisticsPage *statistics = nullptr;
+    // The print entries of every printable list call its printListView.
+    Printing *printing = nullptr;
 };

@@ -1,6 +1,11 @@
 #include "reports/ui/reports_installer.h"
 
+#include "common/ui/lists/list_view.h"
+#include "ledgers/ui/detail_list_page.h"
+#include "ledgers/ui/detail_lists.h"
+#include "ledgers/ui/ledgers.h"
 #include "reports/ui/monthly_statistics_page.h"
+#include "reports/ui/printing.h"
 #include "reports/ui/reports.h"
 #include "reports/ui/sales_rankings.h"
 #include "shell/ui/main_window.h"
@@ -16,5 +21,15 @@ Reports *installReports(MainWindow &window, MainWindowHooks &hooks, Ledgers &led
     // Monthly statistics (page 6): toolbar button 6 fills the year choice while it is empty.
     reports->statistics = new MonthlyStatisticsPage(window);
     hooks.fillStatisticsYears = [statistics = reports->statistics] { statistics->fillStatisticsYears(); };
+
+    // Printing: 打印本页 and the print buttons of the two detail lists.
+    reports->printing = new Printing(window.services().prompter, reports);
+    if (ledgers.detailLists) {
+        for (DetailListPage *page : {&ledgers.detailLists->sales(), &ledgers.detailLists->purchase()}) {
+            page->setPrintPage([printing = reports->printing, &window, page] {
+                printing->printListView(&window, page->list());
+            });
+        }
+    }
     return reports;
 }
