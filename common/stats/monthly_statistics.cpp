@@ -50,9 +50,9 @@ double MonthlyStatistics::sum(int month) const
     return isMonth(month) ? m_sums[std::size_t(month - 1)] : 0.0;
 }
 
-qint64 MonthlyStatistics::largestMonth() const
+double MonthlyStatistics::largestMonth() const
 {
-    qint64 largest = 0;
+    double largest = 0;
     for (int month = 1; month <= MonthCount; ++month)
         largest = std::max(largest, integerPart(sum(month)));
     return largest;
@@ -62,7 +62,7 @@ QString MonthlyStatistics::monthText(int month) const
 {
     if (m_rule == MonthlySumRule::CompensatedSums && !hasValues(month))
         return QString();
-    return QString::number(integerPart(sum(month)));
+    return wholeNumberText(sum(month));
 }
 
 QString MonthlyStatistics::yearText() const
@@ -71,12 +71,12 @@ QString MonthlyStatistics::yearText() const
         NumberTextSum total;
         for (const double month : m_sums)
             total.add(month);
-        return QString::number(integerPart(total.value()));
+        return wholeNumberText(total.value());
     }
     double total = 0;
     for (const double month : m_sums)
         total = addAsNumberTexts(total, month);
-    return QString::number(integerPart(total));
+    return wholeNumberText(total);
 }
 
 double MonthlyStatistics::chartValue(int month) const

@@ -42,7 +42,7 @@ public:
     bool hasValues(int month) const;
     double sum(int month) const;
     // The largest integer part of the twelve sums (the charts' scale follows it).
-    qint64 largestMonth() const;
+    double largestMonth() const;
     // The month's figure: the integer part of its sum as text. Under CompensatedSums a month
     // that nothing was added to gives the empty text.
     QString monthText(int month) const;

@@ -98,7 +98,7 @@ bool AccountSettings::setReminderText(const QString &megabytes)
     return m_ini.setValue(BackupSection, ReminderKey, megabytes);
 }
 
-bool AccountSettings::isValidReminder(qint64 megabytes)
+bool AccountSettings::isValidReminder(double megabytes)
 {
     return megabytes >= 10 && megabytes <= 2048;
 }

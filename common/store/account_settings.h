@@ -37,7 +37,7 @@ public:
     // [数据备份] 提醒数值 in megabytes, default "500"; valid from 10 to 2048.
     QString reminderText() const;
     bool setReminderText(const QString &megabytes);
-    static bool isValidReminder(qint64 megabytes);
+    static bool isValidReminder(double megabytes);
     static constexpr int DefaultReminder = 500;
 
     // The three values a new account starts with, in the order they are written.

@@ -10,7 +10,8 @@ QString nextSystemCode(const RecordTable &table)
     const int count = table.count();
     qint64 next = 1;
     if (count > 0 && field >= 0)
-        next = integerPart(numberFromText(table.read(count).text(field))) + 1;
+        // The key field is 10 bytes wide, so its value lies well inside the 64-bit integers.
+        next = qint64(integerPart(numberFromText(table.read(count).text(field)))) + 1;
     if (field < 0)
         return QString::number(next);
     while (table.findFirst(field, QString::number(next)) != 0)

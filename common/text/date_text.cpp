@@ -1,6 +1,7 @@
 #include "common/text/date_text.h"
 
 #include "common/text/gbk.h"
+#include "common/text/number_text.h"
 
 #include <QRegularExpression>
 
@@ -73,9 +74,9 @@ DateTextComparison compareDateTexts(QStringView first, QStringView second)
             return out;
     }
     for (int i = 0; i < 3; ++i) {
-        // A part that is no integer counts as 0, as in the number conversion of the lists.
-        const int x = a[i].toInt();
-        const int y = b[i].toInt();
+        // Read as the lists read numbers: the leading number's integer part, 0 without one.
+        const double x = integerPart(numberFromText(a[i]));
+        const double y = integerPart(numberFromText(b[i]));
         if (x != y) {
             out.result = x > y ? 1 : 0;
             return out;

@@ -1,6 +1,30 @@
 #include "common/text/number_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The digits and point of a number text (no sign) read correctly rounded; nothing when the value
+// is beyond the doubles.
+std::optional<double> longNumber(QStringView digits)
+{
+    std::string ascii;
+    ascii.reserve(std::size_t(digits.size()));
+    for (const QChar ch : digits)
+        ascii.push_back(char(ch.unicode()));
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
+                                              std::chars_format::fixed);
+    if (error != std::errc() || end != ascii.data() + ascii.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 double numberFromText(QStringView text)
 {
@@ -13,6 +37,7 @@ double numberFromText(QStringView text)
         negative = text[i] == u'-';
         ++i;
     }
+    const qsizetype start = i;
     // Accumulate digits as an integer mantissa and a decimal exponent, so that "0.1" gives the
     // same double as the compiler's 0.1 for all texts of up to 19 digits.
     quint64 mantissa = 0;
@@ -43,6 +68,12 @@ double numberFromText(QStringView text)
     }
     if (!any)
         return 0.0;
+    if (digits >= 19) {
+        // Beyond 19 digits the integer mantissa has dropped digits: read the number again,
+        // correctly rounded, so that a long text gives the double nearest to it.
+        if (const auto exact = longNumber(text.sliced(start, i - start)))
+            return negative ? -*exact : *exact;
+    }
     double value = double(mantissa);
     if (exponent < 0)
         value /= std::pow(10.0, -exponent);
@@ -70,9 +101,14 @@ QString textFromNumber(double value)
     return text;
 }
 
-qint64 integerPart(double value)
+double integerPart(double value)
 {
     if (!std::isfinite(value))
-        return 0;
-    return qint64(std::trunc(value));
+        return 0.0;
+    return std::trunc(value);
+}
+
+QString wholeNumberText(double value)
+{
+    return textFromNumber(integerPart(value));
 }

@@ -15,5 +15,11 @@ double numberFromText(QStringView text);
 // (3.5, 12, -0.25). Keeps at most 15 significant digits and at most 10 decimals.
 QString textFromNumber(double value);
 
-// The integer part of a number, cut toward zero (12.9 -> 12, -12.9 -> -12).
-qint64 integerPart(double value);
+// The integer part of a number, cut toward zero (12.9 -> 12, -12.9 -> -12), kept as a double so
+// that a value beyond the 64-bit integers (a typed quantity of twenty nines) keeps its magnitude
+// and sign. Not finite gives 0.
+double integerPart(double value);
+
+// The integer part of `value` written as a number text ("2.7" -> "2", 1e20 ->
+// "100000000000000000000"): what every whole-number figure shows.
+QString wholeNumberText(double value);

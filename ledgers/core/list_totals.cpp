@@ -37,8 +37,3 @@ ListTotals rangeTotals(const RowStore &rows, int quantityColumn, int amountColum
     totals.amount = amount.value();
     return totals;
 }
-
-QString wholeNumberText(double sum)
-{
-    return QString::number(integerPart(sum));
-}

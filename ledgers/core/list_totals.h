@@ -28,6 +28,3 @@ ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn
 // row order, the order the list's own totals use); `rows` of the result counts them. Ranges must
 // not overlap.
 ListTotals rangeTotals(const RowStore &rows, int quantityColumn, int amountColumn, std::span<const RowRange> ranges);
-
-// A sum shown as its whole-number part (cut toward zero), as decimal text: 2.7 -> "2".
-QString wholeNumberText(double sum);

@@ -6,6 +6,6 @@ QString lineAmountText(QStringView quantity, QStringView price, AmountQuantity r
 {
     double count = numberFromText(quantity);
     if (rule == AmountQuantity::WholePart)
-        count = double(integerPart(count));
+        count = integerPart(count);
     return textFromNumber(count * numberFromText(price));
 }

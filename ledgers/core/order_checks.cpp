@@ -31,6 +31,13 @@ std::optional<QStringView> firstRefusal(const OrderForm &form, const OrderSideRu
 
 OrderCheck checkOrderForm(OrderForm form, const OrderSideRules &rules)
 {
+    // A number text of blanks only (a Space typed into the quantity) is an empty text: it fails
+    // the quantity check, and an amount of blanks is stored empty. The price needs no such care:
+    // it must equal a directory entry's text, and blanks read as the number 0 anyway.
+    for (QString *text : {&form.quantity, &form.amount}) {
+        if (text->trimmed().isEmpty())
+            text->clear();
+    }
     if (rules.recomputesAmountAtConfirmation)
         form.amount = lineAmountText(form.quantity, form.entry.price, rules.amountQuantity);
     OrderCheck check;

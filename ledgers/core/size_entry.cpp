@@ -12,17 +12,17 @@ QString editName(int size)
     return QStringLiteral("编辑框") + QString::number(size);
 }
 
-qint64 sizeQuantity(QStringView text)
+double sizeQuantity(QStringView text)
 {
     return integerPart(numberFromText(text));
 }
 
 QString sumText(std::span<const QString> sizeTexts)
 {
-    qint64 sum = 0;
+    double sum = 0;
     for (const QString &text : sizeTexts)
         sum += sizeQuantity(text);
-    return QString::number(sum);
+    return wholeNumberText(sum);
 }
 
 QString totalCaption(QStringView quantity)

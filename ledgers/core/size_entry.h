@@ -17,7 +17,7 @@ namespace size_entry {
 QString editName(int size);
 
 // The quantity of one size text: the whole part of its number; empty or no number counts 0.
-qint64 sizeQuantity(QStringView text);
+double sizeQuantity(QStringView text);
 
 // SumSalesOrderSizes: the sum of the sizes' quantities as decimal text ("0" when all are empty).
 QString sumText(std::span<const QString> sizeTexts);

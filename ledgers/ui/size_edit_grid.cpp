@@ -69,6 +69,9 @@ void SizeEditGrid::clear()
 {
     for (QLineEdit *edit : m_edits)
         edit->clear();
+    // Edits that were empty already send no change, and the quantity and the total label must
+    // read 0 after a clear all the same.
+    sumSizes();
 }
 
 void SizeEditGrid::sumSizes()

@@ -54,7 +54,7 @@ QString rankingChartBusyMessage()
     return QStringLiteral("正在分析，请稍候......");
 }
 
-int statisticsScaleStep(qint64 largestMonth, int present)
+int statisticsScaleStep(double largestMonth, int present)
 {
     if (largestMonth > 10000000)
         return 10000;

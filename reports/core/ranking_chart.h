@@ -46,4 +46,4 @@ QString rankingChartBusyMessage();
 // The scale step of a monthly statistics chart, from the integer part of its largest month:
 // above 10000000 gives 10000, above 1000000 1000, above 100000 100, above 10000 10; otherwise
 // the chart keeps `present`.
-int statisticsScaleStep(qint64 largestMonth, int present);
+int statisticsScaleStep(double largestMonth, int present);

@@ -6,9 +6,9 @@ BackupSettingsShown loadBackupSettings(AccountSettings &settings)
 {
     BackupSettingsShown shown;
     shown.autoBackupOn = settings.autoBackup();
-    const qint64 megabytes = integerPart(numberFromText(settings.reminderText()));
+    const double megabytes = integerPart(numberFromText(settings.reminderText()));
     if (AccountSettings::isValidReminder(megabytes)) {
-        shown.reminderText = QString::number(megabytes);
+        shown.reminderText = wholeNumberText(megabytes);
     } else {
         shown.reminderText = QString::number(AccountSettings::DefaultReminder);
         shown.reminderReplaced = true;

@@ -60,6 +60,16 @@ TEST_F(MonthlyStatisticsTest, ServerSumsEveryRecordExactlyAndTakesIntegerPartsAt
          withMonths("2", {{2, "2"}}, "0")},
         {"texts without a number count 0", MonthlyMeasure::Quantity, {sold({2024, 2, 1}, "", "0"), sold({2024, 2, 1}, "x", "0")},
          withMonths("0", {}, "0")},
+        {"20-digit quantities keep their size", MonthlyMeasure::Quantity,
+         {sold({2024, 2, 1}, "99999999999999999999", "0"), sold({2024, 3, 1}, "99999999999999999999", "0")},
+         withMonths("200000000000000000000", {{2, "100000000000000000000"}, {3, "100000000000000000000"}}, "0")},
+        {"40-digit and 23-digit amounts keep their size and sign", MonthlyMeasure::Amount,
+         {sold({2024, 4, 1}, "0", "1361129467683753853853498429727072845824"), // 2^130
+          sold({2024, 5, 1}, "0", "10000000000000000000000"), sold({2024, 6, 1}, "0", "-10000000000000000000000")},
+         withMonths("1361129467683753853853498429727072845824",
+                    {{4, "1361129467683753853853498429727072845824"}, {5, "10000000000000000000000"},
+                     {6, "-10000000000000000000000"}},
+                    "0")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +98,9 @@ TEST(MonthlyStatisticsRuleTest, LedgerKeepsExactSumsAndLeavesUntouchedMonthsEmpt
          {{6, "10000000000000000"}, {6, "1"}, {6, "1"}, {6, "-10000000000000000"}}, withMonths("2", {{6, "2"}}, "")},
         {"no number counts 0 but marks the month", {{7, "x"}, {7, ""}}, withMonths("0", {{7, "0"}}, "")},
         {"months outside 1..12 are passed over", {{0, "5"}, {13, "5"}}, withMonths("0", {}, "")},
+        {"20- and 23-digit values keep their size and sign",
+         {{6, "99999999999999999999.9"}, {6, "99999999999999999999"}, {7, "-10000000000000000000000.5"}},
+         withMonths("-9800000000000000000000", {{6, "200000000000000000000"}, {7, "-10000000000000000000000"}}, "")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,6 +48,14 @@ TEST(DateText, CompareDateTexts)
         {u"2024年3月5日-1", u"2024年3月5日", -1},
         {u"2024年123月5日", u"2024年3月5日", -1},
         {u"2024-3-5", u"2024年3月5日", 2},
+        // Parts are read as the lists read numbers: the leading number counts, no number is 0.
+        {u"2024年1a月5日", u"2024年1月5日", 2},
+        {u"2024年3月5x日", u"2024年3月4日", 1},
+        {u"2024年2b月5日", u"2024年3月1日", 0},
+        {u"2024年 3月5日", u"2024年3月5日", 2},
+        {u"2024年ab月5日", u"2024年0月5日", 2},
+        {u"2x24年3月5日", u"0002年3月5日", 2},
+        {u"2024年+3月5日", u"2024年3月5日", 2},
     };
     for (const Case &c : cases) {
         const auto r = compareDateTexts(QString::fromUtf16(c.first), QString::fromUtf16(c.second));

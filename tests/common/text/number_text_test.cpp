@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(NumberText, ReadsTheLeadingNumber)
 {
     struct Case { const char16_t *text; double value; };
@@ -31,4 +33,28 @@ TEST(NumberText, IntegerPartCutsTowardZero)
     EXPECT_EQ(integerPart(12.9), 12);
     EXPECT_EQ(integerPart(-12.9), -12);
     EXPECT_EQ(integerPart(12.5), 12);
+}
+
+// Whole-number figures of values beyond the 64-bit integers keep their sign and magnitude
+// (a cast to qint64 turned 2^63 into -9223372036854775808).
+TEST(NumberText, WholeNumberTextOfLargeValues)
+{
+    struct Case { const char16_t *text; const char *whole; };
+    const Case cases[] = {
+        {u"2.7", "2"},
+        {u"-2.7", "-2"},
+        {u"-0.5", "0"},
+        {u"9223372036854775807", "9223372036854775808"}, // the nearest double is 2^63
+        {u"9223372036854775808", "9223372036854775808"},
+        {u"99999999999999999999", "100000000000000000000"},
+        {u"-99999999999999999999", "-100000000000000000000"},
+        {u"10000000000000000000000.75", "10000000000000000000000"},
+        {u"1234567890123456789012345678901234567890", "1234567890123456846996462118072609669120"},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(wholeNumberText(numberFromText(text)).toStdString(), c.whole) << text.toStdString();
+    }
+    EXPECT_EQ(wholeNumberText(std::numeric_limits<double>::infinity()), u"0");
+    EXPECT_EQ(wholeNumberText(std::numeric_limits<double>::quiet_NaN()), u"0");
 }

@@ -54,6 +54,37 @@ TEST(ListTotalsTest, ManyFractionsAddUpToTheirDecimalSum)
     EXPECT_EQ(textFromNumber(totals.amount), u"1999001");
 }
 
+// Totals and selection figures of 20- and 23-digit cells: every figure keeps its sign and size.
+TEST(ListTotalsTest, HugeCellsGiveHugeFigures)
+{
+    struct Case {
+        QStringList quantities;
+        QStringList amounts;
+        const char *quantityTotal;
+        const char *amountTotal;
+    };
+    const Case cases[] = {
+        {{u"99999999999999999999"_s}, {u"499999999999999999995"_s}, "100000000000000000000", "500000000000000000000"},
+        {{u"99999999999999999999"_s, u"99999999999999999999"_s},
+         {u"10000000000000000000000"_s, u"10000000000000000000000"_s},
+         "200000000000000000000", "20000000000000000000000"},
+        {{u"9223372036854775807"_s, u"1"_s}, {u"-99999999999999999999"_s, u"1.5"_s}, "9223372036854775808",
+         "-100000000000000000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.quantities.join(u',').toStdString());
+        const RowStore rows = storeOf(c.quantities, c.amounts);
+        const ListTotals totals = listTotals(rows, 0, 1);
+        EXPECT_EQ(wholeNumberText(totals.quantity).toStdString(), c.quantityTotal);
+        EXPECT_EQ(wholeNumberText(totals.amount).toStdString(), c.amountTotal);
+        // The purchase selection figures show the sum with its fraction, here none is left.
+        const std::vector<RowRange> all = {{0, rows.rowCount() - 1}};
+        const ListTotals selected = rangeTotals(rows, 0, 1, all);
+        EXPECT_EQ(textFromNumber(selected.quantity).toStdString(), c.quantityTotal);
+        EXPECT_EQ(textFromNumber(selected.amount).toStdString(), c.amountTotal);
+    }
+}
+
 TEST(ListTotalsTest, SelectionSumsOnlyItsRangesAndKeepsFractions)
 {
     // The purchase edge case: amounts "1.5" and "2" show 3 as total, 3.5 as selection.

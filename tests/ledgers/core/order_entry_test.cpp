@@ -129,6 +129,11 @@ TEST(OrderAmountTest, SalesBillTheWholeQuantityPurchasesTheTypedOne)
         {u""_s, u"3.5"_s, AmountQuantity::FullNumber, u"0"_s},
         {u"100"_s, u""_s, AmountQuantity::WholePart, u"0"_s},
         {u"7"_s, u"3.5元"_s, AmountQuantity::WholePart, u"24.5"_s},
+        // Quantities beyond the 64-bit integers keep their size and sign.
+        {u"99999999999999999999"_s, u"5"_s, AmountQuantity::WholePart, u"500000000000000000000"_s},
+        {u"99999999999999999999"_s, u"5"_s, AmountQuantity::FullNumber, u"500000000000000000000"_s},
+        {u"-99999999999999999999.5"_s, u"2"_s, AmountQuantity::WholePart, u"-200000000000000000000"_s},
+        {u"3"_s, u"10000000000000000000000"_s, AmountQuantity::WholePart, u"30000000000000000000000"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lineAmountText(c.quantity, c.price, c.rule), c.amount) << c.quantity.toStdString() << " x "
@@ -184,6 +189,14 @@ TEST(OrderChecksTest, ChecksRunInOrderAndStopAtTheFirstFailure)
         {"purchase keeps the typed amount", purchase, [](OrderForm &f) { f.amount = u"999"_s; }, u""_s, u"999"_s},
         {"purchase accepts an empty amount", purchase, [](OrderForm &f) { f.amount.clear(); f.entry.price = u"面议"_s; },
          u""_s, u""_s},
+        {"sales quantity of blanks", sales, [](OrderForm &f) { f.quantity = u"  "_s; }, u"物品数量不能为空！"_s, u"0"_s},
+        {"purchase quantity of a blank", purchase, [](OrderForm &f) { f.quantity = u" "_s; }, u"物品数量不能为空！"_s,
+         u"50"_s},
+        {"purchase quantity of a tab", purchase, [](OrderForm &f) { f.quantity = u"\t"_s; }, u"物品数量不能为空！"_s,
+         u"50"_s},
+        {"purchase amount of blanks is stored empty", purchase, [](OrderForm &f) { f.amount = u"   "_s; }, u""_s, u""_s},
+        {"a quantity with blanks around it is kept as typed", purchase, [](OrderForm &f) { f.quantity = u" 10 "_s; },
+         u""_s, u"50"_s},
     };
     for (const CheckCase &c : cases) {
         OrderForm form = completeForm();
