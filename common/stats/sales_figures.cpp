@@ -1,6 +1,7 @@
 #include "common/stats/sales_figures.h"
 
 #include "common/store/table_catalog.h"
+#include "common/text/gbk.h"
 
 SalesFiguresReader::SalesFiguresReader(const TableLayout &layout)
     : m_orderDate(layout.fieldIndex(fields::OrderDate))
@@ -16,10 +17,14 @@ SalesFigures SalesFiguresReader::read(const Record &record) const
     SalesFigures figures;
     if (m_orderDate >= 0)
         figures.orderDate = record.dateTime(m_orderDate);
-    if (m_party >= 0)
-        figures.party = record.text(m_party);
-    if (m_item >= 0)
-        figures.item = record.text(m_item);
+    if (m_party >= 0) {
+        figures.partyBytes = record.rawText(m_party).toByteArray();
+        figures.party = gbk::decode(figures.partyBytes);
+    }
+    if (m_item >= 0) {
+        figures.itemBytes = record.rawText(m_item).toByteArray();
+        figures.item = gbk::decode(figures.itemBytes);
+    }
     if (m_quantity >= 0)
         figures.quantity = record.text(m_quantity);
     if (m_amount >= 0)

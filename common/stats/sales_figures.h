@@ -2,6 +2,7 @@
 
 #include "common/engine/record_table.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -14,6 +15,11 @@ struct SalesFigures {
     QString item;        // 配送物品
     QString quantity;    // 物品数量, as stored
     QString amount;      // 物品总额, as stored
+    // 厂商地址 and 配送物品 as stored (GBK, up to the padding). Names are compared by these:
+    // two names whose bytes differ are two names even where both decode to the same text (bytes
+    // that are no GBK decode to U+FFFD).
+    QByteArray partyBytes;
+    QByteArray itemBytes;
 };
 
 // Reads SalesFigures from records of one table, looking the field indexes up once. A field the

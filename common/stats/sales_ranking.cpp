@@ -2,6 +2,7 @@
 
 #include "common/lists/list_sort.h"
 #include "common/stats/number_sum.h"
+#include "common/text/gbk.h"
 #include "common/text/number_text.h"
 
 int rankingColumn(RankingMeasure measure)
@@ -17,6 +18,14 @@ std::optional<QString> itemNumberOf(QStringView item)
     return (slash < 0 ? item : item.first(slash)).toString();
 }
 
+std::optional<QByteArray> itemNumberOf(QByteArrayView item)
+{
+    if (item.isEmpty())
+        return std::nullopt;
+    const qsizetype slash = item.indexOf('/');
+    return (slash < 0 ? item : item.first(slash)).toByteArray();
+}
+
 SalesRankingBuilder::SalesRankingBuilder(SalesRankingKind kind)
     : m_kind(kind)
 {
@@ -24,29 +33,45 @@ SalesRankingBuilder::SalesRankingBuilder(SalesRankingKind kind)
 
 bool SalesRankingBuilder::add(const SalesFigures &record)
 {
-    QString key;
+    QByteArray key;
     if (m_kind == SalesRankingKind::Sole) {
-        auto itemNumber = itemNumberOf(record.item);
+        auto itemNumber = itemNumberOf(QByteArrayView(record.itemBytes));
         if (!itemNumber)
             return false;
         key = std::move(*itemNumber);
     } else {
-        key = record.party;
+        key = record.partyBytes;
     }
 
     addToKey(std::move(key), record.quantity, record.amount);
     return true;
 }
 
+int SalesRankingBuilder::addToKey(QByteArray keyBytes, const QString &quantityText, QStringView amountText)
+{
+    const auto found = m_rowOfKey.constFind(keyBytes);
+    QString text = found == m_rowOfKey.constEnd() ? gbk::decode(keyBytes) : QString();
+    return addToGroup(std::move(keyBytes), std::move(text), quantityText, amountText);
+}
+
 int SalesRankingBuilder::addToKey(QString key, const QString &quantityText, QStringView amountText)
+{
+    // A text key stands for its GBK bytes. A text without a GBK form cannot be stored bytes;
+    // behind a zero byte, which no stored text holds, it keeps a key of its own.
+    QByteArray bytes = gbk::encode(key).value_or(QByteArray(1, '\0') + key.toUtf8());
+    return addToGroup(std::move(bytes), std::move(key), quantityText, amountText);
+}
+
+int SalesRankingBuilder::addToGroup(QByteArray keyBytes, QString keyText, const QString &quantityText,
+                                    QStringView amountText)
 {
     const double quantity = numberFromText(quantityText);
     const double amount = numberFromText(amountText);
-    const auto found = m_rowOfKey.constFind(key);
+    const auto found = m_rowOfKey.constFind(keyBytes);
     if (found == m_rowOfKey.constEnd()) {
         const int row = int(m_groups.size());
-        m_rowOfKey.insert(key, row);
-        m_groups.push_back(Group{std::move(key), quantityText, quantity, amount, false});
+        m_rowOfKey.insert(std::move(keyBytes), row);
+        m_groups.push_back(Group{std::move(keyText), quantityText, quantity, amount, false});
         return row;
     }
     Group &group = m_groups[std::size_t(*found)];
@@ -62,7 +87,7 @@ RowStore SalesRankingBuilder::takeRows()
     rows.reserve(int(m_groups.size()));
     for (const Group &group : m_groups) {
         const QString quantity = group.summed ? textFromNumber(group.quantity) : group.firstQuantityText;
-        rows.appendRow(QStringList{QString(), group.key, quantity, QString::number(integerPart(group.amount))});
+        rows.appendRow(QStringList{QString(), group.key, quantity, wholeNumberText(group.amount)});
     }
     m_groups.clear();
     m_rowOfKey.clear();

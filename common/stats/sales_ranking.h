@@ -5,6 +5,7 @@
 #include "common/stats/ranking_date_range.h"
 #include "common/stats/sales_figures.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -18,7 +19,9 @@
 // A ranking is a RowStore in the four columns below (the layout of both ranking lists), one row
 // per key, in the order in which the keys first occur until it is sorted:
 //   序号      empty until numberSalesRanking (the server never writes it);
-//   key       the ItemNumber (SoleRanking) or 厂商地址 (CustomerRanking), compared exactly;
+//   key       the ItemNumber (SoleRanking) or 厂商地址 (CustomerRanking), compared exactly: by
+//             the stored bytes, so that names that differ only in bytes without a GBK form
+//             (both shown as "?") stay two rows;
 //   销售数量  the record's 物品数量 text unchanged for a key met once, else the text of the sum;
 //   销售金额  the integer part of the sum of 物品总额, as text.
 //
@@ -51,6 +54,8 @@ int rankingColumn(RankingMeasure measure);
 // The part of `item` before the first "/" (the whole text when it holds none); nothing for an
 // empty 配送物品, which has no ItemNumber. "/x" gives the empty ItemNumber.
 std::optional<QString> itemNumberOf(QStringView item);
+// The same cut on the stored GBK bytes ("/" is never the second byte of a GBK character).
+std::optional<QByteArray> itemNumberOf(QByteArrayView item);
 
 // Groups records one by one.
 class SalesRankingBuilder {
@@ -65,6 +70,8 @@ public:
     // when the key is new; the ranking's own grouping for other keys, such as the breakdowns of
     // one ranking row. Returns the row's index, which stays its place in first-seen order.
     int addToKey(QString key, const QString &quantityText, QStringView amountText);
+    // The same for a key given as stored bytes (GBK, as SalesFigures holds them), shown decoded.
+    int addToKey(QByteArray keyBytes, const QString &quantityText, QStringView amountText);
 
     int rowCount() const { return int(m_groups.size()); }
 
@@ -73,16 +80,18 @@ public:
 
 private:
     struct Group {
-        QString key;
+        QString key;               // the key's bytes decoded, as the row shows it
         QString firstQuantityText; // shown as it is while the key has one record
         double quantity = 0;       // running sums, as the ledger writes them back (number_sum.h)
         double amount = 0;
         bool summed = false;       // a second record has been added
     };
 
+    int addToGroup(QByteArray keyBytes, QString keyText, const QString &quantityText, QStringView amountText);
+
     SalesRankingKind m_kind;
     std::vector<Group> m_groups;
-    QHash<QString, int> m_rowOfKey;
+    QHash<QByteArray, int> m_rowOfKey; // by the key's stored bytes
 };
 
 struct SalesRankingOptions {

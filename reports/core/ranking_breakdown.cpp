@@ -21,7 +21,8 @@ RowStore buildRankingBreakdown(const RecordTable &salesDetail, BreakdownKind kin
                                  ? itemNumberOf(figures.item).value_or(QString()) == chosen
                                  : figures.party == chosen;
         if (matches && (!options.range || options.range->contains(figures.orderDate))) {
-            const QString &key = kind == BreakdownKind::SoleByCustomer ? figures.party : figures.item;
+            // Grouped by the stored bytes, as the rankings group their keys.
+            const QByteArray &key = kind == BreakdownKind::SoleByCustomer ? figures.partyBytes : figures.itemBytes;
             const int group = groups.addToKey(key, figures.quantity, figures.amount);
             if (group == int(contacts.size()))
                 contacts.push_back(contactField >= 0 ? record.text(contactField) : QString());

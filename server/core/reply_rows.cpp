@@ -1,6 +1,7 @@
 #include "server/core/reply_rows.h"
 
 #include "common/store/table_catalog.h"
+#include "common/text/gbk.h"
 
 #include <QSet>
 
@@ -10,13 +11,14 @@ std::vector<ReplyRow> counterpartyRows(const RecordTable &detail)
     const int item = detail.fieldIndex(fields::Item);
     const int contact = detail.fieldIndex(fields::Contact);
     std::vector<ReplyRow> rows;
-    QSet<QString> seen;
+    // Names are told apart by their stored bytes; only the reply turns them into text.
+    QSet<QByteArray> seen;
     detail.scan([&](int, const Record &record) {
-        QString name = record.text(party);
+        QByteArray name = record.rawText(party).toByteArray();
         if (seen.contains(name))
             return true;
-        seen.insert(name);
-        rows.push_back({std::move(name), u'[' + record.text(item) + u']' + record.text(contact)});
+        rows.push_back({gbk::decode(name), u'[' + record.text(item) + u']' + record.text(contact)});
+        seen.insert(std::move(name));
         return true;
     });
     return rows;

@@ -17,7 +17,8 @@ struct ReplyRow {
     friend bool operator==(const ReplyRow &, const ReplyRow &) = default;
 };
 
-// One row per distinct 厂商地址 of `detail` (进货详细 or 销售详细), in order of first occurrence:
+// One row per distinct 厂商地址 of `detail` (进货详细 or 销售详细, names compared by their stored
+// bytes), in order of first occurrence:
 // the name, then "[" + 配送物品 + "]" + 联系方式 of the first record with that name.
 std::vector<ReplyRow> counterpartyRows(const RecordTable &detail);
 

@@ -3,14 +3,22 @@
 #include "server/core/request_buffer.h"
 #include "server/core/request_tables.h"
 #include "server/core/server_settings.h"
+#include "server/core/wire_text.h"
 
 #include "../../common/stats/detail_records.h"
 
 #include "common/text/gbk.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// Lets test failures show reply rows as text (found by argument-dependent lookup).
+void PrintTo(const ReplyRow &row, std::ostream *out)
+{
+    *out << '(' << row.first.toStdString() << ", " << row.second.toStdString() << ')';
+}
 
 namespace {
 
@@ -123,6 +131,79 @@ TEST(ReplyRowsTest, RankingsOfAnUnprotectedTableOpenedWithoutPassword)
               (std::vector<ReplyRow>{{"B", "7"}, {"A", "6"}}));
     EXPECT_EQ(computeReplyRows(QueryCommand::CustomerByAmount, sales, sales),
               (std::vector<ReplyRow>{{"乙", "7"}, {"甲", "6"}}));
+}
+
+// Figures beyond the 64-bit integers go out with their size and sign, and rank by their value.
+TEST(ReplyRowsTest, HugeFiguresKeepTheirSizeInEveryReply)
+{
+    QTemporaryDir dir;
+    auto sales = createBareTable(dir.filePath(QStringLiteral("销售详细.edb")), TableId::SalesDetail);
+    const QString forty = QStringLiteral("1361129467683753853853498429727072845824"); // 2^130
+    appendDetails(*sales, {{QDate(2024, 1, 1), "甲", "A/1", "99999999999999999999", forty, {}},
+                           {QDate(2024, 2, 1), "乙", "B/1", "7", "10000000000000000000000", {}},
+                           {QDate(2024, 2, 1), "丙", "C/1", "8", "8", {}}});
+
+    const std::vector<ReplyRow> amounts = computeReplyRows(QueryCommand::MonthlyAmount, *sales, *sales);
+    ASSERT_EQ(amounts.size(), 13u);
+    EXPECT_EQ(amounts[0], (ReplyRow{"全年", forty}));
+    EXPECT_EQ(amounts[1], (ReplyRow{"一月", forty}));
+    EXPECT_EQ(amounts[2], (ReplyRow{"二月", "10000000000000000000000"}));
+    const std::vector<ReplyRow> quantities = computeReplyRows(QueryCommand::MonthlyQuantity, *sales, *sales);
+    EXPECT_EQ(quantities[0], (ReplyRow{"全年", "100000000000000000000"}));
+
+    EXPECT_EQ(computeReplyRows(QueryCommand::CustomerByAmount, *sales, *sales),
+              (std::vector<ReplyRow>{{"甲", forty}, {"乙", "10000000000000000000000"}, {"丙", "8"}}));
+    EXPECT_EQ(computeReplyRows(QueryCommand::SoleByQuantity, *sales, *sales),
+              (std::vector<ReplyRow>{{"A", "99999999999999999999"}, {"C", "8"}, {"B", "7"}}));
+}
+
+// Replaces the one occurrence of each marker in a clear table file by bytes of the same length:
+// how bytes that no GBK text gives (an editor's doing, a damaged file) come into a table.
+void patchTableBytes(const QString &path, const std::vector<std::pair<QByteArray, QByteArray>> &patches)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (const auto &[marker, replacement] : patches) {
+        ASSERT_EQ(marker.size(), replacement.size());
+        const qsizetype at = bytes.indexOf(marker);
+        ASSERT_GE(at, 0) << marker.toStdString();
+        ASSERT_EQ(bytes.indexOf(marker, at + 1), -1) << marker.toStdString();
+        bytes.replace(at, marker.size(), replacement);
+    }
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// 4B FE and 4B FF are no GBK: both decode to "K" and U+FFFD and go out as "K?". Two stored
+// names all the same: two rows, each with its own figures.
+TEST(ReplyRowsTest, NamesAreToldApartByTheirStoredBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("销售详细.edb"));
+    {
+        auto sales = createBareTable(path, TableId::SalesDetail);
+        appendDetails(*sales, {{QDate(2024, 1, 1), "@1", "#1/x", "2", "20", "T"},
+                               {QDate(2024, 1, 1), "@2", "#2/y", "1", "10", "U"},
+                               {QDate(2024, 1, 1), "@3", "#3/z", "5", "50", "V"}});
+    }
+    patchTableBytes(path, {{"@1", "K\xFE"}, {"@2", "K\xFF"}, {"@3", "K\xFE"}, {"#1/x", "A\xFE/x"}, {"#2/y", "A\xFF/y"}, {"#3/z", "A\xFE/z"}});
+    auto opened = RecordTable::open(path, QString(), RecordTable::Access::ReadOnly);
+    ASSERT_TRUE(opened.table);
+    const RecordTable &sales = *opened.table;
+    const QString k = QStringLiteral("K\uFFFD");
+    const QString a = QStringLiteral("A\uFFFD");
+
+    EXPECT_EQ(computeReplyRows(QueryCommand::SalesParties, sales, sales),
+              (std::vector<ReplyRow>{{k, "[" + a + "/x]T"}, {k, "[" + a + "/y]U"}}));
+    EXPECT_EQ(computeReplyRows(QueryCommand::CustomerByQuantity, sales, sales),
+              (std::vector<ReplyRow>{{k, "7"}, {k, "1"}}));
+    EXPECT_EQ(computeReplyRows(QueryCommand::CustomerByAmount, sales, sales),
+              (std::vector<ReplyRow>{{k, "70"}, {k, "10"}}));
+    EXPECT_EQ(computeReplyRows(QueryCommand::SoleByQuantity, sales, sales),
+              (std::vector<ReplyRow>{{a, "7"}, {a, "1"}}));
+    // Only the sending makes text of them.
+    EXPECT_EQ(wire::replyRow(k, u"7"), gbk::encode(u"添加客户丨").value() + "K?" + gbk::encode(u"丨").value() + "7");
 }
 
 TEST(ReplyRowsTest, ACounterpartyRowIsBuiltFromItsFirstRecord)
