@@ -101,7 +101,14 @@ OrderPanel::OrderPanel(LedgerSide side, const OrderPanelContext &context)
     hide();
 }
 
-OrderPanel::~OrderPanel() = default;
+OrderPanel::~OrderPanel()
+{
+    // The controls are destroyed after this body, and a dying edit or combo still sends events
+    // (the focus leaves it). None of them may reach a handler of this half-destroyed panel.
+    m_filter->detach();
+    for (QObject *child : findChildren<QObject *>())
+        child->removeEventFilter(this);
+}
 
 // --- controls --------------------------------------------------------------------------------
 

@@ -33,6 +33,8 @@ PartyTypingFilter::PartyTypingFilter(QComboBox *combo, QListWidget *list, QTimer
     , m_list(list)
     , m_tick(tickTimer)
     , m_arrowKeyEdit(arrowKeyEdit)
+    , m_watchedCombo(combo)
+    , m_watchedList(list)
 {
     Q_ASSERT(combo->isEditable() && combo->lineEdit());
     m_tick->setSingleShot(true);
@@ -41,6 +43,20 @@ PartyTypingFilter::PartyTypingFilter(QComboBox *combo, QListWidget *list, QTimer
     connect(m_list, &QListWidget::itemClicked, this, [this] { pickSelected(); });
     combo->installEventFilter(this);
     m_list->installEventFilter(this);
+}
+
+PartyTypingFilter::~PartyTypingFilter()
+{
+    detach();
+}
+
+void PartyTypingFilter::detach()
+{
+    for (QPointer<QObject> *watched : {&m_watchedCombo, &m_watchedList}) {
+        if (*watched)
+            (*watched)->removeEventFilter(this);
+        *watched = nullptr;
+    }
 }
 
 bool PartyTypingFilter::isListShown() const
@@ -128,7 +144,13 @@ void PartyTypingFilter::leaveCombo()
 
 bool PartyTypingFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_combo) {
+    if (!watched)
+        return false;
+    // A widget in its destructor is no longer of its own class; its last events are not the
+    // user's (the focus leaving a dying combo) and its controls must not be read.
+    if (watched == m_watchedCombo.data()) {
+        if (!qobject_cast<QComboBox *>(watched))
+            return false;
         if (event->type() == QEvent::KeyPress) {
             m_tick->start(TickDelayMs);
             const auto *key = static_cast<QKeyEvent *>(event);
@@ -144,7 +166,8 @@ bool PartyTypingFilter::eventFilter(QObject *watched, QEvent *event)
             if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
                 leaveCombo();
         }
-    } else if (watched == m_list && event->type() == QEvent::KeyPress) {
+    } else if (watched == m_watchedList.data() && qobject_cast<QListWidget *>(watched)
+               && event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
             pickSelected();
             return true;

@@ -24,6 +24,12 @@ public:
     // focus when Down is pressed in the combo while the list is shown.
     PartyTypingFilter(QComboBox *combo, QListWidget *list, QTimer *tickTimer, QWidget *arrowKeyEdit,
                       QObject *parent = nullptr);
+    ~PartyTypingFilter() override;
+
+    // Stops watching the combo and the list. The owner calls it before its widgets are
+    // destroyed, so that their last events (a dying combo loses the focus) reach no handler that
+    // reads half-destroyed controls.
+    void detach();
 
     bool isListShown() const;
     void hideList();
@@ -62,5 +68,9 @@ private:
     QPointer<QListWidget> m_list;
     QPointer<QTimer> m_tick;
     QPointer<QWidget> m_arrowKeyEdit;
+    // The watched objects as plain objects: eventFilter compares against these, since a widget
+    // being destroyed is no longer a QComboBox or QListWidget to cast to.
+    QPointer<QObject> m_watchedCombo;
+    QPointer<QObject> m_watchedList;
     bool m_typedPartyMatch = false;
 };

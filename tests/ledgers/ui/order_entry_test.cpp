@@ -10,6 +10,7 @@
 #include "ledgers/ui/ledgers.h"
 #include "ledgers/ui/order_entry.h"
 #include "ledgers/ui/order_panel.h"
+#include "ledgers/ui/party_typing_filter.h"
 #include "shell/ui/main_window.h"
 #include "tests/ledgers/ledger_test_account.h"
 #include "tests/ledgers/ui/control_texts.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +118,8 @@ private slots:
     void purchaseOrderAmountFollowsQuantityAndPrice();
     void purchaseFilterAndSpaceInTheQuantity();
     void pageSwitchesClosePanelsAndInputIsLimited();
+    void hugeAndBlankQuantities();
+    void theTypingFilterIgnoresItsDyingCombo();
 };
 
 void OrderEntryTest::aSalesOrderTypedWithTheKeyboardOnly()
@@ -634,6 +638,105 @@ void OrderEntryTest::pageSwitchesClosePanelsAndInputIsLimited()
         QCOMPARE(f.prompter.transcript(), QStringList{u"提示|还有未处理完成的数据！请稍等..."_s});
         QVERIFY(sales->isVisible());
     }
+}
+
+// Quantities beyond the 64-bit integers are billed and totalled with their size and sign; a
+// quantity of blanks is an empty quantity; a cleared sales form reads 0 whatever the sizes held.
+void OrderEntryTest::hugeAndBlankQuantities()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    const QString huge = u"99999999999999999999"_s; // 20 digits, as wide as 物品数量
+
+    f.window->handleToolbarButton(1);
+    f.orders().openSalesOrderPanel();
+    Fixture::type(u"李"_s);
+    Fixture::press(Qt::Key_Down); // C03 at 5
+    QCOMPARE(f.combo(u"组合框_销售单_物品单价"_s)->currentText(), u"5");
+    QLineEdit *salesQuantity = f.edit(u"编辑框_销售单_物品数量"_s);
+    Fixture::typeInto(salesQuantity, u"  "_s);
+    f.prompter.clearCalls();
+    f.orders().addSalesOrder();
+    QCOMPARE(f.prompter.transcript(), QStringList{u"提示|物品数量不能为空！"_s});
+    QCOMPARE(f.table(TableId::SalesDetail).count(), 0);
+
+    salesQuantity->clear();
+    Fixture::typeInto(salesQuantity, huge);
+    QCOMPARE(f.edit(u"编辑框_销售单_物品总额"_s)->text(), u"500000000000000000000");
+    f.orders().addSalesOrder();
+    QVERIFY(f.settle());
+    QCOMPARE(f.table(TableId::SalesDetail).count(), 1);
+    QCOMPARE(f.table(TableId::SalesDetail).read(1).text(fields::Quantity), huge);
+    QCOMPARE(f.table(TableId::SalesDetail).read(1).text(fields::Amount), u"500000000000000000000");
+    QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"100000000000000000000");
+    QCOMPARE(f.label(u"标签_销售管理_金额总计"_s), u"500000000000000000000");
+    QCOMPARE(f.label(u"标签_销售管理_选中数量"_s), u"100000000000000000000");
+    QCOMPARE(f.label(u"标签_销售管理_选中金额"_s), u"500000000000000000000");
+    // The size edits were empty before the clear, and the form reads 0 all the same.
+    QCOMPARE(salesQuantity->text(), u"0");
+    QCOMPARE(f.label(u"标签_销售单_货物数量总数"_s), u"总数：0 双");
+
+    f.window->handleToolbarButton(0);
+    f.orders().openPurchaseOrderPanel();
+    f.combo(u"组合框_进货单_厂商地址"_s)->setFocus();
+    Fixture::type(u"厂"_s); // 丁胶厂, 胶水 at 9
+    QLineEdit *quantity = f.edit(u"编辑框_进货单_物品数量"_s);
+    QCOMPARE(Fixture::focused(), quantity);
+    Fixture::type(u" "_s);
+    f.prompter.clearCalls();
+    f.orders().addPurchaseOrder();
+    QCOMPARE(f.prompter.transcript(), QStringList{u"提示|物品数量不能为空！"_s});
+    QCOMPARE(f.table(TableId::PurchaseDetail).count(), 0);
+
+    quantity->clear();
+    Fixture::typeInto(quantity, huge);
+    f.orders().addPurchaseOrder();
+    QVERIFY(f.settle());
+    QCOMPARE(f.table(TableId::PurchaseDetail).count(), 1);
+    QCOMPARE(f.table(TableId::PurchaseDetail).read(1).text(fields::Amount), u"900000000000000000000");
+    QCOMPARE(f.label(u"标签_进货管理_数量总计"_s), u"100000000000000000000");
+    QCOMPARE(f.label(u"标签_进货管理_金额总计"_s), u"900000000000000000000");
+    QCOMPARE(f.label(u"标签_进货管理_选中数量"_s), u"100000000000000000000");
+    QCOMPARE(f.label(u"标签_进货管理_选中金额"_s), u"900000000000000000000");
+}
+
+// A focused combo that is destroyed loses the focus inside its destructor. That last event is no
+// leave by the user: the filter must not act on it (its handlers would read a dying combo).
+void OrderEntryTest::theTypingFilterIgnoresItsDyingCombo()
+{
+    QWidget top;
+    top.resize(320, 200);
+    auto *holder = new QWidget(&top); // as a panel holds its controls
+    auto *combo = new QComboBox(holder);
+    combo->setEditable(true);
+    combo->addItems({u"甲鞋厂"_s, u"乙鞋厂"_s});
+    auto *list = new QListWidget(holder);
+    auto *timer = new QTimer(holder);
+    auto *edit = new QLineEdit(holder);
+    edit->move(0, 100);
+    auto *filter = new PartyTypingFilter(combo, list, timer, edit, holder);
+    QObject *comboObject = combo;
+    int leaves = 0;
+    int dyingLeaves = 0;
+    QObject::connect(filter, &PartyTypingFilter::comboLeft, [&] {
+        ++leaves;
+        if (!qobject_cast<QComboBox *>(comboObject))
+            ++dyingLeaves;
+    });
+    top.show();
+    top.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&top));
+
+    combo->setFocus();
+    QVERIFY(combo->hasFocus());
+    edit->setFocus();
+    QCOMPARE(leaves, 1); // an ordinary leave
+    combo->setFocus();
+    QVERIFY(combo->hasFocus());
+    delete combo;
+    QCOMPARE(dyingLeaves, 0);
+    QCOMPARE(leaves, 1);
+    delete holder;
 }
 
 QTEST_MAIN(OrderEntryTest)
