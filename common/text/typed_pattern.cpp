@@ -2,25 +2,35 @@
 
 namespace {
 
-// Matching steps one text may take. A pattern such as "(a+)+b" backtracks exponentially; with the
-// limit its match gives up (no match) within a millisecond instead of holding the UI for minutes.
-// The limit is a start-of-pattern setting that text typed after it cannot undo.
-constexpr auto StepLimit = "(*LIMIT_MATCH=100000)";
+// The engine's step limit goes at the very start of the pattern, where the user's text cannot
+// reach (a limit written inside a group does not compile), and can only lower the default.
+QString wrappedPattern(QStringView typed)
+{
+    return QStringLiteral("(*LIMIT_MATCH=%1)\\A(?:.*(?:").arg(TypedPattern::MatchStepLimit) + typed.toString()
+        + QStringLiteral(").*)\\z");
+}
 
 } // namespace
 
 TypedPattern::TypedPattern(QStringView typed)
-    : m_regex(QLatin1StringView(StepLimit) +
-                  QRegularExpression::anchoredPattern(QStringLiteral(".*") + typed.toString() + QStringLiteral(".*")),
-              QRegularExpression::CaseInsensitiveOption)
+    : m_regex(wrappedPattern(typed), QRegularExpression::CaseInsensitiveOption)
 {
-    if (m_regex.isValid())
+    // The typed text must be a pattern of its own: "a)(b" would close the wrapper's group.
+    m_valid = QRegularExpression(typed.toString()).isValid() && m_regex.isValid();
+    if (m_valid)
         m_regex.optimize();
 }
 
-bool TypedPattern::matches(QStringView text) const
+TypedPattern::Outcome TypedPattern::test(QStringView text) const
 {
-    return m_regex.isValid() && m_regex.match(text).hasMatch();
+    if (!m_valid)
+        return Outcome::NoMatch;
+    const QRegularExpressionMatch match = m_regex.match(text);
+    if (match.hasMatch())
+        return Outcome::Match;
+    // The match object is invalid when the engine stopped with an error rather than finding no
+    // match: the step limit, or its stack running out on such a pattern.
+    return match.isValid() ? Outcome::NoMatch : Outcome::OverLimit;
 }
 
 QString TypedPattern::escapeInsertedText(QStringView text)

@@ -141,7 +141,12 @@ EntryResult deleteDirectoryEntry(RecordTable &directory, RecordTable &detail, QS
     }
 
     // Record numbers stay valid while only marks are set; the one purge comes after them all.
-    const std::vector<int> records = findEntryRecords(detail, entry->key);
+    const PartyRecords found = findEntryRecords(detail, entry->key);
+    if (!found.complete) {
+        result.outcome = EntryOutcome::ScanIncomplete;
+        return result;
+    }
+    const std::vector<int> &records = found.records;
     TableError error = TableError::None;
     for (std::size_t i = 0; i < records.size() && error == TableError::None; ++i) {
         error = detail.markDeleted(records[i]);

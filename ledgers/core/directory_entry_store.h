@@ -26,6 +26,7 @@ enum class EntryOutcome {
     SameEntry,     // an entry merged into itself
     NoTarget,      // a merge without an entry to keep
     Refused,       // a text the table cannot store (too wide, or not GBK)
+    ScanIncomplete, // a detail record could not be read, so the entry's records are not all known
     WriteFailed,   // the table refused a write midway; see the operation for what holds then
 };
 
@@ -60,5 +61,6 @@ EntryResult addDirectoryEntry(RecordTable &directory, const DirectoryEntryKey &k
 //
 // The detail records go first, the entry last, so that an interruption never leaves a record
 // whose entry is gone. WriteFailed: the records marked so far are purged, the entry stays.
+// ScanIncomplete, and nothing changes, when a detail record cannot be read.
 EntryResult deleteDirectoryEntry(RecordTable &directory, RecordTable &detail, QStringView code,
                                  const DirectoryEntryKey &shownKey, const EntryProgress &progress = {});

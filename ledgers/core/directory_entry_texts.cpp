@@ -67,6 +67,10 @@ QString textRefused(QStringView field, TableError error, int byteWidth)
 }
 
 QString entryVanished() { return QStringLiteral("这个项目已经不存在或已被修改，请刷新后再试！"); }
+QString detailScanIncomplete()
+{
+    return QStringLiteral("读取明细数据失败！没有做任何更改，请检查数据后再试！");
+}
 QString addressExists() { return QStringLiteral("已经存在这个地址！"); }
 
 QString contactOfOtherAddress()

@@ -35,6 +35,8 @@ QString writeFailed();
 QString textRefused(QStringView field, TableError error, int byteWidth);
 // The entry the operation was asked for is gone or shows other texts than its list row.
 QString entryVanished();
+// A detail record could not be read, so a modification, deletion or merge changed nothing.
+QString detailScanIncomplete();
 QString addressExists();
 QString contactOfOtherAddress();
 QString added(LedgerSide side);

@@ -23,7 +23,12 @@ std::variant<MergePlan, EntryResult> planMerge(const RecordTable &detail, const 
     EntryResult refused = checkEntryTexts(detail, target);
     if (refused.outcome != EntryOutcome::Done)
         return refused;
-    MergePlan plan{merged, target, findEntryRecords(detail, merged.key), {}};
+    PartyRecords found = findEntryRecords(detail, merged.key);
+    if (!found.complete) {
+        refused.outcome = EntryOutcome::ScanIncomplete;
+        return refused;
+    }
+    MergePlan plan{merged, target, std::move(found.records), {}};
     const int quantityField = detail.fieldIndex(fields::Quantity);
     const int amountField = detail.fieldIndex(fields::Amount);
     plan.amounts.reserve(plan.records.size());

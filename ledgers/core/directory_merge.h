@@ -16,13 +16,15 @@
 // Meant for the job runner: the tables must not change meanwhile.
 
 // Merges the entry `mergedCode` into the entry `targetCode`. NoTarget for an empty target,
-// SameEntry for equal codes, EntryMissing or TargetMissing when an entry is gone.
+// SameEntry for equal codes, EntryMissing or TargetMissing when an entry is gone, ScanIncomplete
+// when a detail record cannot be read; all of them change nothing.
 EntryResult mergeDirectoryEntries(RecordTable &directory, RecordTable &detail, QStringView mergedCode,
                                   QStringView targetCode, const EntryProgress &progress = {});
 
 // A modification: stores `changed` as a new entry (with the NextSystemCode) and merges the entry
 // `editedCode` into it. Identical when an entry with the changed texts exists (the edited one
-// included), EntryMissing when the edited entry is gone; both change nothing. When the rewrite
+// included), EntryMissing when the edited entry is gone, ScanIncomplete when a detail record
+// cannot be read; these change nothing. When the rewrite
 // fails midway the new entry stays beside the old one.
 EntryResult modifyDirectoryEntry(RecordTable &directory, RecordTable &detail, QStringView editedCode,
                                  const DirectoryEntryKey &changed, const EntryProgress &progress = {});

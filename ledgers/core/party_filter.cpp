@@ -22,8 +22,15 @@ QStringList matchingParties(const QStringList &parties, QStringView typed)
     if (!pattern.isValid())
         return matches;
     for (const QString &party : parties) {
-        if (pattern.matches(party))
+        switch (pattern.test(party)) {
+        case TypedPattern::Outcome::Match:
             matches.append(party);
+            break;
+        case TypedPattern::Outcome::NoMatch:
+            break;
+        case TypedPattern::Outcome::OverLimit:
+            return {};
+        }
     }
     return matches;
 }

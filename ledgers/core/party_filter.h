@@ -17,8 +17,8 @@ enum class TypedText {
 TypedText classify(QStringView typed, const QStringList &parties);
 
 // The parties that match the typed text, in the combo's order. The typed text is a pattern
-// (TypedPattern): ".*" + typed + ".*" against the whole name, letters regardless of case; a text
-// that does not compile matches nothing.
+// (TypedPattern): ".*(?:" + typed + ").*" against the whole name, letters regardless of case; a
+// text that does not compile, or goes over the matcher's step limit on any party, matches nothing.
 QStringList matchingParties(const QStringList &parties, QStringView typed);
 
 } // namespace party_filter

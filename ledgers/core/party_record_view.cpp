@@ -146,12 +146,12 @@ PartyRecords findPartyRecords(const RecordTable &detailTable, LedgerSide side, P
     return result;
 }
 
-std::vector<int> findEntryRecords(const RecordTable &detailTable, const DirectoryEntryKey &key)
+PartyRecords findEntryRecords(const RecordTable &detailTable, const DirectoryEntryKey &key)
 {
     // The side only chooses the row layout, and no rows are built.
     PartyRecordScanOptions options;
     options.buildRows = false;
-    return findPartyRecords(detailTable, LedgerSide::Sales, PartyRecordMatch::Entry, key, options).records;
+    return findPartyRecords(detailTable, LedgerSide::Sales, PartyRecordMatch::Entry, key, options);
 }
 
 PartyRecords scanPartyRecordView(const RecordTable &detailTable, PartyRecordView view, const DirectoryEntryKey &key,

@@ -87,8 +87,10 @@ PartyRecords findPartyRecords(const RecordTable &detailTable, LedgerSide side, P
                               const DirectoryEntryKey &key, const PartyRecordScanOptions &options = {});
 
 // The records of one directory entry: every record of `detailTable` whose five DirectoryEntryKey
-// fields equal `key`, as ascending record numbers. What deleting or merging an entry acts on.
-std::vector<int> findEntryRecords(const RecordTable &detailTable, const DirectoryEntryKey &key);
+// fields equal `key`, as ascending record numbers (no rows built). What deleting or merging an
+// entry acts on, and only when `complete`: a scan that stopped at an unreadable record has not
+// seen every record of the entry.
+PartyRecords findEntryRecords(const RecordTable &detailTable, const DirectoryEntryKey &key);
 
 // A view's scan: findPartyRecords with the view's side and match, calling `progress` with the
 // record and the record count wherever the view shows its progress.

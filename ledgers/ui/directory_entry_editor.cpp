@@ -238,6 +238,10 @@ void DirectoryEntryEditor::finishConfirm(const EntryResult &result, bool modify,
         hideProgress();
         message(texts::noticeTitle(), texts::textRefused(result.field, result.error, result.fieldWidth));
         return end(hold);
+    case EntryOutcome::ScanIncomplete:
+        hideProgress();
+        message(texts::noticeTitle(), texts::detailScanIncomplete());
+        return end(hold);
     case EntryOutcome::WriteFailed:
         hideProgress();
         if (!modify && !sales) {
@@ -328,6 +332,10 @@ void DirectoryEntryEditor::finishDelete(const EntryResult &result, SharedHold ho
     if (result.outcome == EntryOutcome::EntryMissing) {
         message(texts::noticeTitle(), texts::entryVanished());
         return reload(false, [this, hold] { end(hold); });
+    }
+    if (result.outcome == EntryOutcome::ScanIncomplete) {
+        message(texts::noticeTitle(), texts::detailScanIncomplete());
+        return end(hold);
     }
     reload(true, [this, hold, failed = result.outcome != EntryOutcome::Done] {
         if (failed) {

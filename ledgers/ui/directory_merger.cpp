@@ -143,6 +143,9 @@ void DirectoryMerger::finishMerge(const EntryResult &result, SharedHold hold)
     case EntryOutcome::SameEntry:
         message(texts::mergeIntoItself());
         return end(hold);
+    case EntryOutcome::ScanIncomplete:
+        message(texts::detailScanIncomplete());
+        return end(hold);
     case EntryOutcome::NoTarget:
         message(texts::mergeWithoutTarget());
         return end(hold);

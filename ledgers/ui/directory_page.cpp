@@ -88,6 +88,8 @@ void DirectoryPage::buildControls(QWidget *page)
     m_list->setObjectName(names.list);
     m_list->setModel(m_model);
     m_list->setGeometry(ListGeometry);
+    // Modify, delete, merge and the record views act on one entry: the one row selected.
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->installEventFilter(this);
     connect(m_list, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit entryRecordsRequested(index.row()); });

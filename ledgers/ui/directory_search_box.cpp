@@ -1,5 +1,6 @@
 #include "ledgers/ui/directory_search_box.h"
 
+#include "common/ui/job_runner.h"
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
 #include "ledgers/core/directory_search.h"
@@ -52,12 +53,21 @@ DirectorySearchBox::DirectorySearchBox(LedgerSide side, ListView *directory, QWi
     m_hits->hide();
     connect(m_hits, &QListWidget::itemClicked, this, &DirectorySearchBox::pickHit);
     connect(m_hits, &QListWidget::itemActivated, this, &DirectorySearchBox::pickHit);
+
+    m_searches = new JobRunner(nullptr, this);
+}
+
+DirectorySearchBox::~DirectorySearchBox()
+{
+    // The runner, a child, waits for the search in progress when it goes: let it end at once.
+    cancelRunningSearch();
 }
 
 void DirectorySearchBox::updateSearch()
 {
     m_hits->clear();
     if (m_edit->text().isEmpty()) {
+        cancelRunningSearch();
         m_hits->hide();
         return;
     }
@@ -69,13 +79,75 @@ void DirectorySearchBox::updateSearch()
 void DirectorySearchBox::search()
 {
     m_hits->clear();
-    const RowStoreModel *model = m_directory->rowStoreModel();
-    if (!model)
+    cancelRunningSearch();
+    std::shared_ptr<const std::vector<DirectorySearchRow>> rows = searchRows();
+    if (!rows)
         return;
-    for (const DirectorySearchHit &hit : searchDirectory(model->rows(), m_edit->text())) {
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancelRunning = cancel;
+    const quint64 number = m_searchNumber;
+    m_searches->run(
+        [rows, cancel, typed = m_edit->text()](JobContext &) { return searchDirectory(*rows, typed, cancel.get()); },
+        [this, number](std::vector<DirectorySearchHit> hits) {
+            // A search that a newer one replaced shows nothing.
+            if (number == m_searchNumber)
+                showHits(hits);
+        });
+}
+
+bool DirectorySearchBox::waitForSearch(int timeoutMs)
+{
+    return m_searches->waitForIdle(timeoutMs);
+}
+
+void DirectorySearchBox::cancelRunningSearch()
+{
+    if (m_cancelRunning)
+        m_cancelRunning->store(true, std::memory_order_relaxed);
+    m_cancelRunning.reset();
+    // A delivery still on its way belongs to an older number and shows nothing.
+    ++m_searchNumber;
+}
+
+void DirectorySearchBox::showHits(const std::vector<DirectorySearchHit> &hits)
+{
+    m_hits->clear();
+    for (const DirectorySearchHit &hit : hits) {
         auto *item = new QListWidgetItem(hit.line, m_hits);
         item->setData(CodeRole, hit.code);
     }
+}
+
+std::shared_ptr<const std::vector<DirectorySearchRow>> DirectorySearchBox::searchRows()
+{
+    const RowStoreModel *model = m_directory->rowStoreModel();
+    if (!model) {
+        forgetSearchRows();
+        return nullptr;
+    }
+    if (m_rows && m_rowsModel.data() == static_cast<const QAbstractItemModel *>(model))
+        return m_rows;
+    forgetSearchRows();
+    m_rowsModel = const_cast<RowStoreModel *>(model);
+    // Any change of the rows makes the copy stale; the next search copies them again.
+    const auto stale = [this] { m_rows.reset(); };
+    m_rowsWatch = {connect(model, &QAbstractItemModel::modelReset, this, stale),
+                   connect(model, &QAbstractItemModel::rowsInserted, this, stale),
+                   connect(model, &QAbstractItemModel::rowsRemoved, this, stale),
+                   connect(model, &QAbstractItemModel::rowsMoved, this, stale),
+                   connect(model, &QAbstractItemModel::dataChanged, this, stale),
+                   connect(model, &QAbstractItemModel::layoutChanged, this, stale)};
+    m_rows = std::make_shared<const std::vector<DirectorySearchRow>>(directorySearchRows(model->rows()));
+    return m_rows;
+}
+
+void DirectorySearchBox::forgetSearchRows()
+{
+    for (const QMetaObject::Connection &connection : m_rowsWatch)
+        disconnect(connection);
+    m_rowsWatch.clear();
+    m_rows.reset();
+    m_rowsModel = nullptr;
 }
 
 void DirectorySearchBox::handleKey(int key)
@@ -106,6 +178,7 @@ void DirectorySearchBox::handleKey(int key)
 
 void DirectorySearchBox::closeHits()
 {
+    cancelRunningSearch();
     m_hits->hide();
     m_hits->clear();
 }

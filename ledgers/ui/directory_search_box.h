@@ -2,9 +2,19 @@
 
 #include "common/store/ledger_side.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class JobRunner;
 class ListView;
+class QAbstractItemModel;
+struct DirectorySearchHit;
+struct DirectorySearchRow;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -16,7 +26,11 @@ class QWidget;
 // program makes, searches the list's rows (not the table) and lists the hits; Up and Down in the
 // edit move through them, Enter or a click chooses one, which selects and reveals its row.
 //
-// Thread rules: UI thread only.
+// The matching runs on a worker thread of this box's own, on a copy of the searched cells (kept
+// until the list's rows change), so that typing never waits for it: a new text cancels the
+// search still running for the old one, and only the newest search's hits are shown.
+//
+// Thread rules: the box lives on the UI thread; only the matching runs on the worker.
 class DirectorySearchBox : public QObject {
     Q_OBJECT
 
@@ -28,10 +42,16 @@ public:
     QLabel *picture() const { return m_picture; }
     QListWidget *hitList() const { return m_hits; }
 
+    ~DirectorySearchBox() override;
+
     // The edit's text changed: hides the hit list when it is empty, else shows the hits.
     void updateSearch();
-    // Refills the hit list from the directory's rows.
+    // Empties the hit list and starts the search of the directory's rows; the hits follow when
+    // it is done.
     void search();
+    // Test hook: runs the event loop until every search started has delivered its hits, or until
+    // `timeoutMs` has passed. True when none is left.
+    bool waitForSearch(int timeoutMs = 30000);
     // A key pressed in the edit (Qt::Key); the edit still gets the key afterwards.
     void handleKey(int key);
     // Chooses the selected hit: selects its directory row, scrolls to it, empties the edit and
@@ -43,9 +63,21 @@ protected:
 
 private:
     void closeHits();
+    void cancelRunningSearch();
+    void showHits(const std::vector<DirectorySearchHit> &hits);
+    // The searched cells of the directory's rows, copied once per change of the rows.
+    std::shared_ptr<const std::vector<DirectorySearchRow>> searchRows();
+    void forgetSearchRows();
 
     ListView *m_directory = nullptr;
     QLineEdit *m_edit = nullptr;
     QLabel *m_picture = nullptr;
     QListWidget *m_hits = nullptr;
+
+    JobRunner *m_searches = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_cancelRunning; // the flag of the newest search
+    quint64 m_searchNumber = 0; // whose hits may show; raised by every cancel
+    std::shared_ptr<const std::vector<DirectorySearchRow>> m_rows;
+    QPointer<QAbstractItemModel> m_rowsModel; // the model m_rows was copied from
+    std::vector<QMetaObject::Connection> m_rowsWatch;
 };

@@ -14,8 +14,12 @@ TEST(TypedPattern, TypedTextActsAsAPattern)
         {u"a12", u"A12/黑", true},              // letters regardless of case
         {u"^温州", u"温州华辰", true},
         {u"华.鞋", u"温州华辰鞋业", true},
-        {u"瑞安|晋江", u"晋江宏达鞋厂", true},   // ".*瑞安|晋江.*" as a whole: "晋江.*" matches
-        {u"瑞安|晋江", u"温州晋江", false},      // neither ".*瑞安" nor "晋江.*" covers the whole
+        {u"瑞安|晋江", u"晋江宏达鞋厂", true},   // an alternation finds either name, anywhere
+        {u"瑞安|晋江", u"温州晋江", true},
+        {u"晋江|瑞安", u"瑞安鞋厂", true},
+        {u"甲|乙", u"丙鞋厂", false},
+        {u"a)(b", u"a)(b", false},              // cannot close the group around it
+        {u"a)|(b", u"b", false},
         {u"138\\d{4}", u"13812345678", true},
         {u"(", u"A(1)", false},                 // does not compile: matches nothing
         {u"[黑", u"A12/黑", false},
@@ -26,6 +30,26 @@ TEST(TypedPattern, TypedTextActsAsAPattern)
             << QString::fromUtf16(c.typed).toStdString() << " in " << QString::fromUtf16(c.text).toStdString();
     }
     EXPECT_FALSE(TypedPattern(u"(").isValid());
+}
+
+// Nested quantifiers that backtrack exponentially stop at the matcher's step limit: OverLimit,
+// told apart from an ordinary miss, so a search can show nothing instead of running for seconds.
+TEST(TypedPattern, RunawayPatternsStopAtTheStepLimit)
+{
+    const QString cell = QString(40, u'a') + QStringLiteral("b#");
+    for (const char16_t *typed : {u"((a+)+)+#", u"(a+a+)+#", u"((a|aa)+)+#", u"(.*a){15}#"}) {
+        const TypedPattern pattern{QString::fromUtf16(typed)};
+        ASSERT_TRUE(pattern.isValid()) << QString::fromUtf16(typed).toStdString();
+        EXPECT_EQ(pattern.test(cell), TypedPattern::Outcome::OverLimit) << QString::fromUtf16(typed).toStdString();
+        EXPECT_FALSE(pattern.matches(cell));
+    }
+    // The same patterns on short texts, and ordinary patterns on long ones, finish as usual.
+    EXPECT_EQ(TypedPattern(u"((a+)+)+#").test(u"aa#"), TypedPattern::Outcome::Match);
+    EXPECT_EQ(TypedPattern(u"((a+)+)+#").test(u"xyz"), TypedPattern::Outcome::NoMatch);
+    EXPECT_EQ(TypedPattern(u"a.*b.*#").test(cell), TypedPattern::Outcome::Match);
+    EXPECT_EQ(TypedPattern(u"c").test(cell), TypedPattern::Outcome::NoMatch);
+    // The limit cannot be raised from inside the typed text.
+    EXPECT_FALSE(TypedPattern(u"(*LIMIT_MATCH=99999999)((a+)+)+#").isValid());
 }
 
 TEST(TypedPattern, InsertedTextFindsItselfOnly)

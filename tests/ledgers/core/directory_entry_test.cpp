@@ -6,6 +6,8 @@
 #include "ledgers/core/directory_merge.h"
 #include "tests/ledgers/ledger_test_account.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -234,6 +236,36 @@ TEST_P(DirectoryEntryTest, DeleteRemovesTheEntryAndExactlyItsRecords)
     EXPECT_EQ(codes(directory()), QStringList({u"2"_s, u"3"_s, u"4"_s}));
     // The next entry gets the code after the last one.
     EXPECT_EQ(nextSystemCode(directory()), u"5");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A detail scan that stops early (here the file lost its last records under the open table, as
+// a failing disk shows it) leaves the entry's records unknown: A's record 3 is no longer seen.
+// Modify, delete and merge refuse then and write nothing, to either table.
+TEST_P(DirectoryEntryTest, IncompleteDetailScansChangeNothing)
+{
+    addFixture();
+    const QString detailPath = detail().path();
+    {
+        QFile file(detailPath);
+        ASSERT_TRUE(file.resize(file.size() - 3 * qint64(detail().layout().recordLength)));
+    }
+    const QByteArray directoryBefore = fileBytes(directory().path());
+    const QByteArray detailBefore = fileBytes(detailPath);
+    DirectoryEntryKey changed = A;
+    changed.price = u"4"_s;
+
+    EXPECT_EQ(mergeDirectoryEntries(directory(), detail(), u"1", u"2").outcome, EntryOutcome::ScanIncomplete);
+    EXPECT_EQ(modifyDirectoryEntry(directory(), detail(), u"1", changed).outcome, EntryOutcome::ScanIncomplete);
+    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), u"1", A).outcome, EntryOutcome::ScanIncomplete);
+    EXPECT_EQ(fileBytes(directory().path()), directoryBefore);
+    EXPECT_EQ(fileBytes(detailPath), detailBefore);
+    EXPECT_EQ(codes(directory()), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, DirectoryEntryTest, ::testing::Values(LedgerSide::Purchase, LedgerSide::Sales));

@@ -132,8 +132,9 @@ TEST(DirectorySearchTest, SearchesPartyItemAndContactOnly)
         {u"A(1"_s, {}},             // does not compile: no hits
         {u"A(1).厂"_s, {3}},        // typed, it is a pattern: "A1", any character, "厂"
         {TypedPattern::escapeInsertedText(u"A(1).厂"), {2}}, // written by the program: itself only
-        {u"/黑|/白"_s, {0}},         // ".*/黑" or "/白.*" as a whole
+        {u"/黑|/白"_s, {0, 1}},      // an alternation finds either
         {u"(/黑|/白)"_s, {0, 1}},
+        {u"华辰|宏达"_s, {0, 1}},
     };
     for (const Case &c : cases) {
         std::vector<int> found;
@@ -147,6 +148,24 @@ TEST(DirectorySearchTest, SearchesPartyItemAndContactOnly)
     EXPECT_EQ(hits[0].line, u"晋江宏达丨二厂；B7/白；0577-888丨2");
     EXPECT_EQ(hits[0].code, u"2");
     EXPECT_EQ(searchHitLine(rows, 2), u"A(1).厂；C1；丨3");
+}
+
+// A pattern over the matcher's step limit on any cell finds nothing, not the rows tested before
+// it; a cancelled search finds nothing either.
+TEST(DirectorySearchTest, RunawayPatternsAndCancelledSearchesFindNothing)
+{
+    std::vector<DirectorySearchRow> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.push_back({u"a#"_s, u"x"_s, u""_s, QString::number(i + 1)});
+    EXPECT_EQ(searchDirectory(rows, u"((a+)+)+#").size(), 20u);
+    rows.push_back({QString(40, u'a') + u"b#"_s, u"x"_s, u""_s, u"21"_s});
+    EXPECT_TRUE(searchDirectory(rows, u"((a+)+)+#").empty());
+    EXPECT_EQ(searchDirectory(rows, u"b#").size(), 1u);
+
+    const std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(searchDirectory(rows, u"x", &cancelled).empty());
+    const std::atomic<bool> running{false};
+    EXPECT_EQ(searchDirectory(rows, u"x", &running).size(), 21u);
 }
 
 TEST(DirectorySearchTest, RowIsFoundByItsExactCode)

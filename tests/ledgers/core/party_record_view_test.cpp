@@ -79,8 +79,8 @@ TEST_F(PartyRecordViewTest, EachViewComparesItsKeyFieldsExactlyInRecordOrder)
         for (std::size_t i = 0; i < c.records.size(); ++i)
             EXPECT_EQ(found.rows.cell(int(i), layout.codeColumn), QString::number(c.records[i]));
     }
-    EXPECT_EQ(findEntryRecords(detail(LedgerSide::Sales), Key), (std::vector<int>{1, 8}));
-    EXPECT_EQ(findEntryRecords(detail(LedgerSide::Purchase), Key), (std::vector<int>{1, 8}));
+    EXPECT_EQ(findEntryRecords(detail(LedgerSide::Sales), Key).records, (std::vector<int>{1, 8}));
+    EXPECT_EQ(findEntryRecords(detail(LedgerSide::Purchase), Key).records, (std::vector<int>{1, 8}));
 }
 
 TEST_F(PartyRecordViewTest, LetterCaseAndBlanksCount)

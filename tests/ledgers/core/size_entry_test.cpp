@@ -78,11 +78,16 @@ TEST(PartyFilterTest, TypedTextsFilterThePartiesAsPatterns)
         {u"a.c"_s, party_filter::TypedText::Partial, {u"Abc贸易"_s, u"a.c商行"_s}}, // a typed pattern
         {u"鞋["_s, party_filter::TypedText::Partial, {}},              // does not compile
         {u""_s, party_filter::TypedText::Empty, parties},
+        {u"李四|王五"_s, party_filter::TypedText::Partial, {u"李四鞋业"_s, u"王五鞋厂"_s}}, // either name
     };
     for (const Case &c : cases) {
         EXPECT_EQ(party_filter::classify(c.typed, parties), c.kind) << c.typed.toStdString();
         EXPECT_EQ(party_filter::matchingParties(parties, c.typed), c.matches) << c.typed.toStdString();
     }
+    // A pattern over the matcher's step limit on one party offers none.
+    const QStringList withLongName = parties + QStringList{QString(40, u'a') + u"b#"_s};
+    EXPECT_EQ(party_filter::matchingParties(withLongName, u"((a+)+)+#"), QStringList{});
+    EXPECT_EQ(party_filter::matchingParties(withLongName, u"b#"), QStringList{withLongName.last()});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ledgers/ui/directories.h"
 #include "ledgers/ui/directory_menu.h"
 #include "ledgers/ui/directory_page.h"
+#include "ledgers/ui/directory_search_box.h"
 #include "ledgers/ui/ledgers.h"
 #include "shell/ui/main_window.h"
 #include "tests/ledgers/ledger_test_account.h"
@@ -198,15 +199,18 @@ private slots:
         auto *edit = f.find<QLineEdit>(u"编辑框_销售商_高级搜索"_s);
         auto *hits = f.find<QListWidget>(u"列表框_销售商_高级搜索"_s);
         ListView *list = f.customers().list();
+        DirectorySearchBox *box = f.customers().search();
         QVERIFY(hits->isHidden());
 
         edit->setFocus();
         QTest::keyClicks(edit, u"a"_s);
         QVERIFY(!hits->isHidden());
+        QVERIFY(box->waitForSearch());
         // Parties, items and contacts, letters in either case; prices and units are not searched.
         QCOMPARE(listItems(hits), QStringList({u"甲；A1；111丨1"_s, u"甲；A2；111丨3"_s, u"A(1).厂；C1；333丨4"_s,
                                               u"A1x厂；ab；444丨5"_s}));
         QTest::keyClicks(edit, u"1"_s);
+        QVERIFY(box->waitForSearch());
         QCOMPARE(listItems(hits), QStringList({u"甲；A1；111丨1"_s, u"A1x厂；ab；444丨5"_s}));
 
         QCOMPARE(hits->currentRow(), -1);
@@ -232,13 +236,16 @@ private slots:
         // Text the program writes in runs the search as typing would; a name with pattern
         // characters finds itself when written escaped.
         edit->setText(TypedPattern::escapeInsertedText(u"A(1).厂"));
+        QVERIFY(box->waitForSearch());
         QCOMPARE(listItems(hits), QStringList({u"A(1).厂；C1；333丨4"_s}));
         edit->setText(u"A(1"_s);
+        QVERIFY(box->waitForSearch());
         QVERIFY(!hits->isHidden());
         QCOMPARE(hits->count(), 0);
 
         // Enter without a chosen hit does nothing; a click on a hit chooses it.
         edit->setText(u"乙"_s);
+        QVERIFY(box->waitForSearch());
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(edit->text(), u"乙");
         QCOMPARE(selectedRow(list), 4);
@@ -249,11 +256,52 @@ private slots:
 
         // A "丨" inside a name does not keep its hit from finding the row.
         edit->setText(u"二厂"_s);
+        QVERIFY(box->waitForSearch());
         QCOMPARE(listItems(hits), QStringList({u"宏达丨二厂；D1；666丨7"_s}));
         QTest::keyClick(edit, Qt::Key_Down);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(selectedRow(list), 6);
         QVERIFY(hits->isHidden());
+    }
+
+    // What is typed is a pattern: an alternation finds either name. The search runs off the UI
+    // thread; every keystroke replaces the search still running, and only the last one's hits
+    // show. A pattern that backtracks without end gives no hits instead of freezing anything.
+    void searchPatternsAlternationAndRunawayPatterns()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        QVERIFY(f.showActive());
+        f.window->handleToolbarButton(1);
+        auto *edit = f.find<QLineEdit>(u"编辑框_销售商_高级搜索"_s);
+        auto *hits = f.find<QListWidget>(u"列表框_销售商_高级搜索"_s);
+        DirectorySearchBox *box = f.customers().search();
+
+        edit->setFocus();
+        edit->setText(u"甲|乙"_s);
+        QVERIFY(box->waitForSearch());
+        QCOMPARE(listItems(hits), QStringList({u"甲；A1；111丨1"_s, u"乙；B2；222丨2"_s, u"甲；A2；111丨3"_s}));
+
+        // Three texts in a row; the hits are those of the last.
+        edit->setText(u"A"_s);
+        edit->setText(u"(.*)*1"_s);
+        edit->setText(u"555|666"_s);
+        QVERIFY(box->waitForSearch());
+        QCOMPARE(listItems(hits), QStringList({u"；空；555丨6"_s, u"宏达丨二厂；D1；666丨7"_s}));
+
+        // Nested quantifiers over a long cell: the matcher gives up at its step limit.
+        QVERIFY(LedgerTestAccount::appendDirectoryEntry(f.table(TableId::SalesDirectory),
+                                                        {QString(40, u'a') + u"b#"_s, u"Z"_s, u"1"_s, u"个"_s,
+                                                         u"1"_s, u"8"_s}));
+        f.customers().refresh();
+        QVERIFY(f.settle());
+        edit->setText(u"((a+)+)+#"_s);
+        QVERIFY(box->waitForSearch());
+        QVERIFY(!hits->isHidden());
+        QCOMPARE(hits->count(), 0);
+        edit->setText(u"b#"_s); // the list is searched again, new row included
+        QVERIFY(box->waitForSearch());
+        QCOMPARE(hits->count(), 1);
     }
 
     void doubleClickOnACustomerRowShowsOnlyThatEntrysSales()
@@ -336,6 +384,30 @@ private slots:
         QVERIFY(f.settle());
         QCOMPARE(columnTexts(*f.sales().model(), 47), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
         QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"24");
+    }
+
+    // Modify, delete and merge act on one row: no mouse or key gesture selects a second.
+    void directoryListsSelectOneRowAtATime()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        QVERIFY(f.showActive());
+        for (const int page : {1, 0}) {
+            f.window->handleToolbarButton(page);
+            ListView *list = page == 1 ? f.customers().list() : f.suppliers().list();
+            const auto rowCentre = [list](int row) { return list->visualRect(list->model()->index(row, 1)).center(); };
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(0));
+            QCOMPARE(selectedRow(list), 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
+            QCOMPARE(selectedRow(list), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(0));
+            QCOMPARE(selectedRow(list), 0);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+            QCOMPARE(selectedRow(list), 1);
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(selectedRow(list), 1);
+        }
     }
 };
 
