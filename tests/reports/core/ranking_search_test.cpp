@@ -26,7 +26,7 @@ TEST(RankingSearchTest, TypedTextIsAPatternFoundAnywhereInAKey)
         {"0", {"A-100", "b200", "C300"}},
         {"a", {"A-100", "a.1"}},             // letters in either case
         {"a\\.", {"a.1"}},                    // an escaped point is a point
-        {"b2|c3", {"C300"}},                  // ".*b2|c3.*": the wrappers bind to the alternatives
+        {"b2|c3", {"b200", "C300"}},          // ".*(?:b2|c3).*": an alternation finds either
         {"(b2|c3)", {"b200", "C300"}},
         {"^a", {"A-100", "a.1"}},
         {"甲厂\\(", {"甲厂(北)"}},
