@@ -20,6 +20,7 @@ BarChart::BarChart(const QString &objectName, QWidget *parent)
     chart->setAnimationOptions(QChart::NoAnimation);
     m_series = new QBarSeries(chart);
     m_set = new QBarSet(QString(), m_series);
+    m_set->setLabelColor(Qt::black);
     m_series->append(m_set);
     m_series->setLabelsVisible(true);
     m_series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);

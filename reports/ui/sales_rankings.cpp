@@ -128,6 +128,9 @@ void SalesRankings::buildDatePanel(QWidget *page)
     auto *panel = new QFrame(page);
     panel->setObjectName(QStringLiteral("图片框_销量排行榜时间筛选底板"));
     panel->setGeometry(DatePanelGeometry);
+    // The panel lies over the foot of the ranking tab: it paints its own ground so that the list
+    // beneath does not show through its captions.
+    panel->setAutoFillBackground(true);
 
     const auto addRow = [panel](int top, const QString &caption, const QString &dateName, const QString &buttonName,
                                 const QString &buttonCaption, QDateEdit *&date, QPushButton *&button) {
