@@ -3,6 +3,7 @@
 #include "common/ui/job_runner.h"
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
+#include "common/ui/suggestion_keys.h"
 #include "ledgers/core/directory_search.h"
 
 #include <QApplication>
@@ -152,28 +153,8 @@ void DirectorySearchBox::forgetSearchRows()
 
 void DirectorySearchBox::handleKey(int key)
 {
-    const int count = m_hits->count();
-    const int current = m_hits->currentRow();
-    switch (key) {
-    case Qt::Key_Up:
-        m_edit->cursorForward(false);
-        if (current > 0 && current < count)
-            m_hits->setCurrentRow(current - 1);
-        break;
-    case Qt::Key_Down:
-        if (current < 0 && count > 0)
-            m_hits->setCurrentRow(0);
-        else if (current >= 0 && current < count - 1)
-            m_hits->setCurrentRow(current + 1);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (current >= 0)
-            pickHit();
-        break;
-    default:
-        break;
-    }
+    if (navigateSuggestions(m_edit, m_hits, key))
+        pickHit();
 }
 
 void DirectorySearchBox::closeHits()

@@ -2,6 +2,7 @@
 
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
+#include "common/ui/suggestion_keys.h"
 #include "reports/core/ranking_search.h"
 
 #include <QApplication>
@@ -72,28 +73,8 @@ void RankingSearchBox::findMatches()
 
 void RankingSearchBox::navigate(int key)
 {
-    const int count = m_suggestions->count();
-    const int current = m_suggestions->currentRow();
-    switch (key) {
-    case Qt::Key_Up:
-        m_edit->cursorForward(false);
-        if (current > 0 && current < count)
-            m_suggestions->setCurrentRow(current - 1);
-        break;
-    case Qt::Key_Down:
-        if (current < 0 && count > 0)
-            m_suggestions->setCurrentRow(0);
-        else if (current >= 0 && current < count - 1)
-            m_suggestions->setCurrentRow(current + 1);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (current >= 0)
-            goToRow();
-        break;
-    default:
-        break;
-    }
+    if (navigateSuggestions(m_edit, m_suggestions, key))
+        goToRow();
 }
 
 void RankingSearchBox::closeSuggestions()
