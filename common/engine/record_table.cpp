@@ -25,6 +25,23 @@ std::array<uchar, edb::NonceBaseSize> randomNonceBase()
     return base;
 }
 
+// Fresh protection for `password`: new salt, nonce base and verifier at `cost`, and the cipher
+// its records are written with. Nothing when the key derivation fails (it costs tens of
+// milliseconds, so callers run it outside any lock).
+std::optional<std::pair<TableProtection, RecordCipher>> newProtection(const QString &password, KdfCost cost)
+{
+    TableProtection protection;
+    protection.scheme = edb::SchemeArgon2idXChaCha20;
+    protection.cost = clampedCost(cost);
+    randombytes_buf(protection.salt.data(), protection.salt.size());
+    protection.nonceBase = randomNonceBase();
+    PasswordKeys keys;
+    if (!keys.derive(password, protection.salt, protection.cost))
+        return std::nullopt;
+    protection.verifier = keys.verifier;
+    return std::pair{protection, RecordCipher(keys.recordKey, protection.nonceBase)};
+}
+
 } // namespace
 
 RecordTable::RecordTable(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -82,12 +99,27 @@ RecordTable::OpenResult RecordTable::open(const QString &path, const QString &pa
     // Record numbers are ints, and one past the last must be one too.
     if (records >= quint64(INT_MAX))
         return {nullptr, TableError::Damaged};
+    const quint64 wholeSize = imageSize + records * recordLength;
+    const JournalIdentity identity = JournalIdentity::of(QByteArrayView(start).first(qsizetype(imageSize)), wholeSize);
+    std::optional<JournalEntry> pending = RecordJournal::readComplete(path, identity, recordLength);
+    if (pending && pending->record > records)
+        pending.reset();
     if (writable) {
         // A partial record is what a crash during an append leaves; appends write behind the
         // whole records anyway, so cutting it only keeps the file size honest.
-        if (dataBytes % recordLength != 0 && !file.truncate(imageSize + records * recordLength))
+        if (dataBytes % recordLength != 0 && !file.truncate(wholeSize))
+            return {nullptr, TableError::Io};
+        // A complete entry is a rewrite that a crash may have cut: write it again. A torn or
+        // foreign one is dropped; the table then holds the record as it was before.
+        if (pending
+            && !file.writeAt(pending->bytes.constData(), quint64(pending->bytes.size()),
+                             imageSize + quint64(pending->record - 1) * recordLength + pending->offset))
+            return {nullptr, TableError::Io};
+        if (!RecordJournal::remove(path))
             return {nullptr, TableError::Io};
         removeLeftoverReplacements(path);
+    } else {
+        impl->overlay = std::move(pending);
     }
 
     impl->path = path;
@@ -98,12 +130,54 @@ RecordTable::OpenResult RecordTable::open(const QString &path, const QString &pa
     impl->recordsPerChunk = std::max<quint64>(Impl::ChunkBytes / recordLength, 1);
     impl->count = int(records);
     impl->cache = RecordBlockCache(recordLength);
+    impl->headerIdentity = identity;
+    impl->headerIdentity.fileSize = 0;
 
     std::unique_ptr<RecordTable> table(new RecordTable(std::move(impl)));
     table->m_path = path;
     table->m_layout = table->m_impl->layout;
     table->m_access = access;
+    // Records marked deleted and never purged (a crash came between) go now, before anyone
+    // holds record numbers. A table that cannot be purged is not handed out for writing.
+    if (writable && (table->m_impl->engineFlags() & edb::DeletionsPendingFlag)) {
+        if (const TableError error = table->purgeDeleted(); error != TableError::None)
+            return {nullptr, error};
+    }
     return {std::move(table), TableError::None};
+}
+
+TableError RecordTable::create(const QString &path, QByteArrayView emptyImage, const std::optional<QString> &password,
+                               KdfCost cost, const WriteStopHook &stop)
+{
+    if (!sodiumReady())
+        return TableError::Io;
+    TableLayout layout;
+    quint64 imageSize = 0;
+    if (const TableError error = parseTableImage(emptyImage, quint64(emptyImage.size()), layout, imageSize);
+        error != TableError::None)
+        return error;
+    if (imageSize != quint64(emptyImage.size()))
+        return TableError::Damaged;
+    QByteArray image = emptyImage.toByteArray();
+    if (password) {
+        const auto protection = newProtection(*password, cost);
+        if (!protection)
+            return TableError::Io;
+        const QByteArray reserved = protection->first.serialize();
+        std::memcpy(image.data() + edb::ReservedOffset, reserved.constData(), edb::ReservedSize);
+    }
+    ReplacementFile replacement = ReplacementFile::create(path, 0600);
+    if (!replacement.isOpen() || !replacement.file().writeAt(image.constData(), quint64(image.size()), 0))
+        return TableError::Io;
+    if (stop && stop(WriteStep::NewFileWritten))
+        return TableError::Io;
+    return replacement.commit().isOpen() ? TableError::None : TableError::Io;
+}
+
+void RecordTable::setWriteStopHook(WriteStopHook hook)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->stopHook = std::move(hook);
 }
 
 QString RecordTable::name() const
@@ -219,6 +293,8 @@ TableError RecordTable::writeField(int n, int field, const FieldValue &value)
         return TableError::NoSuchRecord;
     if (const TableError error = encodeFieldValue(def, value, bytes); error != TableError::None)
         return error;
+    if (impl.writesBroken)
+        return TableError::Io;
 
     const quint64 slot = quint64(n - 1);
     auto indexIt = impl.indexes.find(field);
@@ -241,13 +317,13 @@ TableError RecordTable::writeField(int n, int field, const FieldValue &value)
         QByteArray stored(plain.constData(), plain.size());
         auto *s = reinterpret_cast<uchar *>(stored.data());
         impl.cipher.apply(s + edb::RecordPrefixSize, impl.bodyLength(), slot, prefix & edb::CounterMask);
-        if (!impl.file.writeAt(s, impl.recordLength, impl.recordOffset(slot))) {
+        if (!impl.writeJournaled(slot, 0, stored)) {
             impl.cache.dropBlockOf(slot);
             return TableError::Io;
         }
         std::memcpy(clear, p, impl.recordLength);
     } else {
-        if (!impl.file.writeAt(bytes.constData(), quint64(bytes.size()), impl.recordOffset(slot) + def.offset)) {
+        if (!impl.writeJournaled(slot, def.offset, bytes)) {
             impl.cache.dropBlockOf(slot);
             return TableError::Io;
         }
@@ -281,7 +357,7 @@ TableError RecordTable::append(const std::vector<FieldValue> &values)
     }
 
     std::lock_guard lock(impl.mutex);
-    if (impl.count >= INT_MAX - 1)
+    if (impl.count >= INT_MAX - 1 || impl.writesBroken)
         return TableError::Io;
     const quint64 slot = quint64(impl.count);
     QByteArray stored = record;
@@ -319,7 +395,16 @@ TableError RecordTable::markDeleted(int n)
     const quint32 prefix = edb::recordPrefix(clear);
     if (prefix & edb::DeletedFlag)
         return TableError::None;
-    // Only the prefix changes: the body and its counter stay, so no keystream is reused.
+    if (impl.writesBroken)
+        return TableError::Io;
+    // The header says marks may exist before the first one is written, so that a crash before
+    // the purge leaves them for the next read-write open to purge.
+    const quint32 flags = impl.engineFlags();
+    if (!(flags & edb::DeletionsPendingFlag) && !impl.setEngineFlags(flags | edb::DeletionsPendingFlag))
+        return TableError::Io;
+    // Only the prefix changes: the body and its counter stay, so no keystream is reused. Of its
+    // four bytes only the last changes (bit 31), so a kill cannot leave it half written and it
+    // needs no journal.
     uchar marked[edb::RecordPrefixSize];
     edb::setRecordPrefix(marked, prefix | edb::DeletedFlag);
     if (!impl.file.writeAt(marked, sizeof marked, impl.recordOffset(slot))) {
@@ -343,8 +428,14 @@ TableError RecordTable::purgeDeleted()
         anyDeleted = edb::recordPrefix(stored) & edb::DeletedFlag;
         return !anyDeleted;
     });
-    if (!anyDeleted)
-        return read ? TableError::None : TableError::Io;
+    if (!anyDeleted) {
+        if (!read)
+            return TableError::Io;
+        const quint32 flags = impl.engineFlags();
+        if ((flags & edb::DeletionsPendingFlag) && !impl.setEngineFlags(flags & ~edb::DeletionsPendingFlag))
+            return TableError::Io;
+        return TableError::None;
+    }
 
     TableProtection protection = impl.protection;
     RecordCipher cipher;
@@ -361,21 +452,14 @@ TableError RecordTable::setPassword(const QString &password, KdfCost cost)
         return TableError::ReadOnly;
     if (!sodiumReady())
         return TableError::Io;
-    TableProtection protection;
-    protection.scheme = edb::SchemeArgon2idXChaCha20;
-    protection.cost = clampedCost(cost);
-    randombytes_buf(protection.salt.data(), protection.salt.size());
-    protection.nonceBase = randomNonceBase();
-    PasswordKeys keys;
     // The expensive derivation runs before the lock, so readers are not held up by it.
-    if (!keys.derive(password, protection.salt, protection.cost))
+    const auto protection = newProtection(password, cost);
+    if (!protection)
         return TableError::Io;
-    protection.verifier = keys.verifier;
-    const RecordCipher cipher(keys.recordKey, protection.nonceBase);
 
     Impl &impl = *m_impl;
     std::lock_guard lock(impl.mutex);
-    return impl.rewrite(protection, cipher, false);
+    return impl.rewrite(protection->first, protection->second, false);
 }
 
 int RecordTable::findFirst(int field, QStringView text) const

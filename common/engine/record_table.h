@@ -60,10 +60,13 @@ private:
 // a job that reads and writes many records must own the table for its length (the ledger keeps
 // one job at a time per account).
 //
-// Durability: writeField() and append() reach the file before they return (one pwrite each);
-// purgeDeleted() and setPassword() write a temporary file, sync it and rename it over the table.
-// A record cut short at the end of the file (a crash during an append) is ignored, and cut off
-// when the table is opened for writing.
+// Durability: writeField() and append() reach the file before they return. A rewrite goes
+// through the table's redo journal (record_journal.h), so a killed process leaves the old record
+// or the new one, never a mix; an append writes one whole record. purgeDeleted() and
+// setPassword() write a temporary file, sync it and rename it over the table. A record cut short
+// at the end of the file (a crash during an append) is ignored, and cut off when the table is
+// opened for writing. A read-write open also replays a journal entry a crash left and purges
+// the records a crash left marked deleted.
 class RecordTable {
 public:
     enum class Access { ReadWrite, ReadOnly };
@@ -73,9 +76,28 @@ public:
         TableError error = TableError::None;
     };
 
+    // Places inside a write where a test can stop the engine as a kill would: what was written
+    // before stays on disk, nothing after runs, and the table refuses every later write.
+    enum class WriteStep {
+        JournalWritten, // a rewrite's journal entry is complete, the table not yet written
+        RecordWritten,  // the table holds the new record, the journal entry is not yet retired
+        NewFileWritten, // a new table file is complete under its temporary name, not yet renamed
+    };
+    // Returns true to stop at that step.
+    using WriteStopHook = std::function<bool(WriteStep)>;
+
     // Opens `path` with `password`. A table that was never given a password opens with any
     // password, the empty one included.
     static OpenResult open(const QString &path, const QString &password, Access access = Access::ReadWrite);
+
+    // Writes a new table file at `path` from `emptyImage` (header and descriptors, no records),
+    // protected with `password` when one is given, else in the clear. The file is written whole
+    // under a temporary name, synced and renamed into place, readable by the owner only, so a
+    // crash leaves either no table or a complete one, never a clear one meant to be protected.
+    // An existing file at `path` is replaced.
+    static TableError create(const QString &path, QByteArrayView emptyImage,
+                             const std::optional<QString> &password, KdfCost cost = KdfCost::standard(),
+                             const WriteStopHook &stop = {});
 
     ~RecordTable();
     RecordTable(const RecordTable &) = delete;
@@ -121,6 +143,9 @@ public:
 
     // Checks a value against a field without writing it.
     TableError checkValue(int field, const FieldValue &value) const;
+
+    // Test hook: see WriteStep.
+    void setWriteStopHook(WriteStopHook hook);
 
 private:
     struct Impl;

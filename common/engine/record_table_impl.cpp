@@ -1,6 +1,9 @@
 #include "common/engine/record_table_impl.h"
 
 #include "common/engine/record_codec.h"
+#include "common/engine/table_header.h"
+
+#include <QtEndian>
 
 #include <cstring>
 
@@ -26,7 +29,67 @@ qint64 RecordTable::Impl::readStored(quint64 slot, quint64 wanted, QByteArray &b
     const qint64 got = file.readAt(buffer.data(), quint64(buffer.size()), recordOffset(slot));
     if (got < 0)
         return -1;
-    return got / recordLength;
+    const qint64 records = got / recordLength;
+    if (overlay) {
+        const quint64 at = overlay->record - 1;
+        if (at >= slot && at < slot + quint64(records))
+            std::memcpy(buffer.data() + (at - slot) * recordLength + overlay->offset, overlay->bytes.constData(),
+                        size_t(overlay->bytes.size()));
+    }
+    return records;
+}
+
+bool RecordTable::Impl::stopsAt(RecordTable::WriteStep step)
+{
+    if (!stopHook || !stopHook(step))
+        return false;
+    writesBroken = true;
+    return true;
+}
+
+JournalIdentity RecordTable::Impl::journalIdentity() const
+{
+    JournalIdentity identity = headerIdentity;
+    identity.fileSize = recordOffset(quint64(count));
+    return identity;
+}
+
+void RecordTable::Impl::refreshHeaderIdentity()
+{
+    headerIdentity = JournalIdentity::of(image, 0);
+}
+
+bool RecordTable::Impl::writeJournaled(quint64 slot, quint32 offset, QByteArrayView bytes)
+{
+    if (writesBroken)
+        return false;
+    if (!journal)
+        journal = std::make_unique<RecordJournal>(path);
+    const bool done = journal->write(journalIdentity(), {quint32(slot + 1), offset, bytes.toByteArray()})
+        && !stopsAt(RecordTable::WriteStep::JournalWritten)
+        && file.writeAt(bytes.data(), quint64(bytes.size()), recordOffset(slot) + offset)
+        && !stopsAt(RecordTable::WriteStep::RecordWritten)
+        && journal->retire();
+    // Whatever the journal holds now is what the next open must replay; no later write may
+    // replace or outdate it before then.
+    if (!done)
+        writesBroken = true;
+    return done;
+}
+
+quint32 RecordTable::Impl::engineFlags() const
+{
+    return qFromLittleEndian<quint32>(image.constData() + edb::EngineFlagsOffset);
+}
+
+bool RecordTable::Impl::setEngineFlags(quint32 flags)
+{
+    uchar word[4];
+    qToLittleEndian<quint32>(flags, word);
+    if (!file.writeAt(word, sizeof word, edb::EngineFlagsOffset))
+        return false;
+    std::memcpy(image.data() + edb::EngineFlagsOffset, word, sizeof word);
+    return true;
 }
 
 ScanChunk RecordTable::Impl::readChunk(int first, int last) const
@@ -104,14 +167,19 @@ int RecordTable::Impl::searchLowest(int field, QByteArrayView key) const
 TableError RecordTable::Impl::rewrite(const TableProtection &newProtection,
                                       const RecordCipher &newCipher, bool dropDeleted)
 {
-    ReplacementFile replacement = ReplacementFile::create(path, file.permissions());
+    // The new file is the owner's only, even where an older one was readable by others.
+    ReplacementFile replacement = ReplacementFile::create(path, file.permissions() & 0600);
     if (!replacement.isOpen())
         return TableError::Io;
     const TableFile &target = replacement.file();
 
+    if (writesBroken)
+        return TableError::Io;
     QByteArray newImage = image;
     const QByteArray reserved = newProtection.serialize();
     std::memcpy(newImage.data() + edb::ReservedOffset, reserved.constData(), edb::ReservedSize);
+    if (dropDeleted)
+        qToLittleEndian<quint32>(engineFlags() & ~edb::DeletionsPendingFlag, newImage.data() + edb::EngineFlagsOffset);
     if (!target.writeAt(newImage.constData(), quint64(newImage.size()), 0))
         return TableError::Io;
 
@@ -149,6 +217,7 @@ TableError RecordTable::Impl::rewrite(const TableProtection &newProtection,
         return TableError::Io;
     file = std::move(committed);
     image = std::move(newImage);
+    refreshHeaderIdentity();
     protection = newProtection;
     cipher = newCipher;
     count = int(written);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/engine/record_block_cache.h"
+#include "common/engine/record_journal.h"
 #include "common/engine/record_key_index.h"
 #include "common/engine/record_table.h"
 #include "common/engine/table_file.h"
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 // A run of records read for RecordTable::scan(), decrypted outside the table's lock with the
 // cipher that was current when they were read.
@@ -48,6 +51,18 @@ struct RecordTable::Impl {
     // Indexes of the text fields that findFirst() has been asked about, by field number.
     mutable std::map<int, RecordKeyIndex> indexes;
 
+    // Read-write tables: the redo journal of rewrites, opened at the first one.
+    std::unique_ptr<RecordJournal> journal;
+    // The digest part of the journal identity of the present header (see JournalIdentity).
+    JournalIdentity headerIdentity;
+    // Read-only tables: a complete journal entry that no read-write open has replayed yet (a
+    // crash left it); reads see the record as the entry has it.
+    std::optional<JournalEntry> overlay;
+    // Set when a write stopped half-way (a failed system call, or a test's stop): the table then
+    // refuses every write until it is opened again, which replays what the journal holds.
+    bool writesBroken = false;
+    RecordTable::WriteStopHook stopHook;
+
     quint64 recordOffset(quint64 slot) const { return dataStart + slot * recordLength; }
     quint32 bodyLength() const { return recordLength - edb::RecordPrefixSize; }
 
@@ -76,6 +91,20 @@ struct RecordTable::Impl {
         }
         return true;
     }
+
+    // Whether a test asks to stop at `step`; stopping breaks the table for writes.
+    bool stopsAt(RecordTable::WriteStep step);
+
+    JournalIdentity journalIdentity() const;
+    void refreshHeaderIdentity();
+
+    // Writes `bytes` at `offset` inside record `slot` through the journal. False when anything
+    // failed; the table refuses writes from then on.
+    bool writeJournaled(quint64 slot, quint32 offset, QByteArrayView bytes);
+
+    quint32 engineFlags() const;
+    // Writes the header's engine flags word (one 4-byte write inside the first page).
+    bool setEngineFlags(quint32 flags);
 
     // Records first .. last (numbers from 1, cut to the current count), as stored.
     ScanChunk readChunk(int first, int last) const;

@@ -75,6 +75,17 @@ TableFile TableFile::openExisting(const QString &path, bool writable, int &error
     return TableFile(fd);
 }
 
+TableFile TableFile::openOrCreate(const QString &path, mode_t permissions, int &error)
+{
+    const QByteArray native = nativePath(path);
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, permissions);
+    } while (fd < 0 && errno == EINTR);
+    error = fd < 0 ? errno : 0;
+    return TableFile(fd);
+}
+
 qint64 TableFile::readAt(void *buffer, quint64 size, quint64 offset) const
 {
     auto *p = static_cast<char *>(buffer);

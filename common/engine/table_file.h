@@ -18,6 +18,8 @@ public:
 
     // Opens an existing file; on failure isOpen() is false and `error` holds errno.
     static TableFile openExisting(const QString &path, bool writable, int &error);
+    // Opens a file for reading and writing, creating it with `permissions` when missing.
+    static TableFile openOrCreate(const QString &path, mode_t permissions, int &error);
 
     bool isOpen() const { return m_fd >= 0; }
 
@@ -44,7 +46,8 @@ private:
 };
 
 // A new file beside a table, named "<table path>.tmp-<16 hex digits>", that is written whole and
-// then put in the table's place: fsync, rename over the table, fsync of the folder. Until commit()
+// then put in the table's place: fsync, rename over the table, fsync of the folder. Also used for
+// other files that must never be seen half written (the settings file). Until commit()
 // succeeds the table file is untouched; a replacement that is never committed is removed by the
 // destructor (a crash leaves it behind, and removeLeftoverReplacements() deletes it later).
 class ReplacementFile {

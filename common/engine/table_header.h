@@ -12,6 +12,11 @@ constexpr quint32 FormatVersion = 0x00010000;
 
 constexpr quint32 VersionOffset = 0x04;
 constexpr quint32 StampOffset = 0x08;
+// u32 of the engine's own flags; 0 in every empty table.
+constexpr quint32 EngineFlagsOffset = 0x10;
+// Set (before the first mark) while records may be marked deleted; a purge clears it, and a
+// read-write open that finds it set purges the marks a crash left behind.
+constexpr quint32 DeletionsPendingFlag = 0x1;
 constexpr quint32 HeaderKindOffset = 0x14;
 constexpr quint32 RecordLengthOffset = 0x18;
 constexpr quint32 FieldCountOffset = 0x70;

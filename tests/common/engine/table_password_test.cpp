@@ -95,7 +95,8 @@ TEST(TablePassword, ChangingItKeepsTheDataAndRetiresTheOldOne)
     table.reset();
 
     EXPECT_EQ(openError(path, QStringLiteral("old")), TableError::WrongPassword);
-    auto reopened = openOrFail(path, QStringLiteral("新密码"));
+    // Read-only, so that the mark is seen as the file keeps it (a read-write open purges it).
+    auto reopened = openOrFail(path, QStringLiteral("新密码"), RecordTable::Access::ReadOnly);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(codesOf(*reopened), (std::vector<QString>{"1", "2", "3", "4", "5"}));
     EXPECT_TRUE(reopened->read(3).isDeleted());
