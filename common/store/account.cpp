@@ -3,7 +3,6 @@
 #include "common/store/paths.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <future>
 
@@ -72,6 +71,7 @@ void Account::close()
 {
     for (auto &table : m_tables)
         table.reset();
+    m_lock.reset();
 }
 
 std::vector<TableId> missingTables(const QString &folder)
@@ -86,28 +86,37 @@ std::vector<TableId> missingTables(const QString &folder)
 
 bool writeEmptyTable(const QString &path, TableId id)
 {
-    const QByteArray image = emptyTableTemplate(id);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(image) != image.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return RecordTable::create(path, emptyTableTemplate(id), std::nullopt) == TableError::None;
 }
 
-CreateTablesResult createMissingTables(const QString &folder, const QString &password, KdfCost cost)
+CreateTablesResult createMissingTables(const QString &folder, const QString &password, KdfCost cost,
+                                       const RecordTable::WriteStopHook &stop)
 {
     for (const TableId id : missingTables(folder)) {
-        const QString path = Paths::tablePath(folder, id);
-        if (!writeEmptyTable(path, id))
-            return {TableError::Io, id};
-        auto opened = RecordTable::open(path, QString());
-        if (!opened.table)
-            return {opened.error, id};
-        if (const TableError e = opened.table->setPassword(password, cost); e != TableError::None)
-            return {e, id};
+        const TableError error = RecordTable::create(Paths::tablePath(folder, id), emptyTableTemplate(id), password, cost, stop);
+        if (error != TableError::None)
+            return {error, id};
+    }
+    return {};
+}
+
+CreateTablesResult protectClearTables(Account &account, const QString &password, KdfCost cost)
+{
+    std::vector<TableId> clear;
+    bool anyProtected = false;
+    for (const TableId id : AllTables) {
+        if (!account.has(id))
+            continue;
+        if (account.table(id).isProtected())
+            anyProtected = true;
+        else
+            clear.push_back(id);
+    }
+    if (!anyProtected)
+        return {};
+    for (const TableId id : clear) {
+        if (const TableError error = account.table(id).setPassword(password, cost); error != TableError::None)
+            return {error, id};
     }
     return {};
 }

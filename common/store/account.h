@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/engine/record_table.h"
+#include "common/store/account_lock.h"
 #include "common/store/table_catalog.h"
 
 #include <QString>
@@ -39,20 +40,27 @@ public:
     RecordTable &table(TableId id);
     const RecordTable &table(TableId id) const;
 
-    // Closes every table; the Account holds none afterwards.
+    // Closes every table and releases the account lock; the Account holds none afterwards.
     void close();
+
+    // The ledger's lock on the account folder, kept as long as the tables are open.
+    void holdLock(std::unique_ptr<AccountLock> lock) { m_lock = std::move(lock); }
+    std::unique_ptr<AccountLock> takeLock() { return std::move(m_lock); }
 
 private:
     explicit Account(QString folder);
 
     QString m_folder;
     std::array<std::unique_ptr<RecordTable>, AllTables.size()> m_tables;
+    // Released after the tables (members go in reverse order).
+    std::unique_ptr<AccountLock> m_lock;
 };
 
 // The tables of AllTables whose files are missing from `folder`, in that order.
 std::vector<TableId> missingTables(const QString &folder);
 
-// Writes the empty-table image of `id` to `path` through a temporary file and a rename.
+// Writes the empty-table image of `id` to `path`, in the clear, through a temporary file and a
+// rename.
 bool writeEmptyTable(const QString &path, TableId id);
 
 struct CreateTablesResult {
@@ -60,7 +68,17 @@ struct CreateTablesResult {
     TableId failedTable = TableId::PurchaseDetail;
 };
 
-// Creates each missing table of `folder` from its empty image and protects it with `password`.
-// Stops at the first table that cannot be written, opened or protected.
+// Creates each missing table of `folder` from its empty image, protected with `password`. Each
+// file is written complete with its password header under a temporary name and renamed into
+// place, so a crash leaves a table missing (created again by the next repair) but never clear.
+// Stops at the first table that cannot be written. `stop` is a test hook (RecordTable::create).
 CreateTablesResult createMissingTables(const QString &folder, const QString &password,
-                                       KdfCost cost = KdfCost::standard());
+                                       KdfCost cost = KdfCost::standard(),
+                                       const RecordTable::WriteStopHook &stop = {});
+
+// In an account whose open tables are partly protected and partly clear (a crash during an older
+// creation, a restore's blank replacement), protects the clear ones with `password`, with which
+// the protected ones have just opened. An account with no protected table (the lunar year
+// accounts) is left as it is. The first failure is returned; the tables before it stay protected.
+CreateTablesResult protectClearTables(Account &account, const QString &password,
+                                      KdfCost cost = KdfCost::standard());

@@ -1,12 +1,13 @@
 #include "common/store/ini_file.h"
 
+#include "common/engine/table_file.h"
 #include "common/text/gbk.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QStringList>
 
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -16,17 +17,51 @@ std::mutex &iniMutex()
     return m;
 }
 
-QStringList readLines(const QString &path)
+const QByteArray Crlf = QByteArrayLiteral("\r\n");
+
+// One line of the file as stored: its bytes without the line end, and the line end itself
+// ("\r\n", "\n", or nothing on a last line without one). Joining `bytes + ending` over all lines
+// gives the file back byte for byte. GBK never uses '\n' inside a character, so splitting the
+// bytes is safe whatever else the file holds.
+struct Line {
+    QByteArray bytes;
+    QByteArray ending;
+    QString text; // the bytes as GBK, for matching only; a byte that is not GBK reads as U+FFFD
+};
+
+std::vector<Line> splitLines(const QByteArray &data)
+{
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        const qsizetype newline = data.indexOf('\n', start);
+        Line line;
+        if (newline < 0) {
+            line.bytes = data.sliced(start);
+            start = data.size();
+        } else {
+            qsizetype end = newline;
+            if (end > start && data[end - 1] == '\r')
+                --end;
+            line.bytes = data.sliced(start, end - start);
+            line.ending = data.sliced(end, newline + 1 - end);
+            start = newline + 1;
+        }
+        line.text = gbk::decode(line.bytes);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The whole file; nothing when it exists but cannot be read (a write must not replace it then).
+std::optional<QByteArray> readFile(const QString &path)
 {
     QFile file(path);
+    if (!file.exists())
+        return QByteArray();
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = gbk::decode(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+        return std::nullopt;
+    return file.readAll();
 }
 
 // The section name of a "[name]" line, or nothing for other lines.
@@ -52,6 +87,20 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Writes `data` through a temporary file and a rename, owner-only for a new file (an existing
+// one keeps its owner bits and loses any others').
+bool replaceFile(const QString &path, const QByteArray &data)
+{
+    mode_t permissions = 0600;
+    int error = 0;
+    if (const TableFile existing = TableFile::openExisting(path, false, error); existing.isOpen())
+        permissions = existing.permissions() & 0600;
+    ReplacementFile replacement = ReplacementFile::create(path, permissions);
+    if (!replacement.isOpen() || !replacement.file().writeAt(data.constData(), quint64(data.size()), 0))
+        return false;
+    return replacement.commit().isOpen();
+}
+
 } // namespace
 
 IniFile::IniFile(QString path)
@@ -62,67 +111,79 @@ IniFile::IniFile(QString path)
 QString IniFile::value(QStringView section, QStringView key, const QString &defaultValue) const
 {
     std::lock_guard lock(iniMutex());
+    const std::optional<QByteArray> data = readFile(m_path);
+    if (!data)
+        return defaultValue;
     bool inSection = false;
-    for (const QString &line : readLines(m_path)) {
-        if (const auto s = sectionOf(line)) {
+    for (const Line &line : splitLines(*data)) {
+        if (const auto s = sectionOf(line.text)) {
             inSection = sameName(*s, section);
             continue;
         }
         if (!inSection)
             continue;
-        if (const auto k = keyOf(line); k && sameName(*k, key))
-            return line.sliced(line.indexOf(u'=') + 1).trimmed();
+        if (const auto k = keyOf(line.text); k && sameName(*k, key))
+            return line.text.sliced(line.text.indexOf(u'=') + 1).trimmed();
     }
     return defaultValue;
 }
 
 bool IniFile::setValue(QStringView section, QStringView key, const QString &value)
 {
-    std::lock_guard lock(iniMutex());
-    QStringList lines = readLines(m_path);
-    const QString entry = key.toString() + u'=' + value;
+    const std::optional<QByteArray> entry = gbk::encode(key.toString() + u'=' + value);
+    const std::optional<QByteArray> sectionLine = gbk::encode(u'[' + section.toString() + u']');
+    if (!entry || !sectionLine)
+        return false;
 
-    qsizetype sectionLine = -1;
-    qsizetype sectionEnd = lines.size();
-    bool replaced = false;
-    for (qsizetype i = 0; i < lines.size() && !replaced; ++i) {
-        if (const auto s = sectionOf(lines[i])) {
-            if (sectionLine >= 0) {
+    std::lock_guard lock(iniMutex());
+    const std::optional<QByteArray> data = readFile(m_path);
+    if (!data)
+        return false;
+    std::vector<Line> lines = splitLines(*data);
+
+    qsizetype sectionAt = -1;
+    qsizetype sectionEnd = qsizetype(lines.size());
+    qsizetype keyAt = -1;
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+        const Line &line = lines[std::size_t(i)];
+        if (const auto s = sectionOf(line.text)) {
+            if (sectionAt >= 0) {
                 sectionEnd = i;
                 break;
             }
             if (sameName(*s, section))
-                sectionLine = i;
+                sectionAt = i;
             continue;
         }
-        if (sectionLine < 0)
+        if (sectionAt < 0)
             continue;
-        if (const auto k = keyOf(lines[i]); k && sameName(*k, key)) {
-            lines[i] = entry;
-            replaced = true;
-        }
-    }
-    if (!replaced) {
-        if (sectionLine < 0) {
-            lines << u'[' + section.toString() + u']' << entry;
-        } else {
-            // Insert after the section's last non-blank line.
-            qsizetype at = sectionEnd;
-            while (at > sectionLine + 1 && lines[at - 1].trimmed().isEmpty())
-                --at;
-            lines.insert(at, entry);
+        if (const auto k = keyOf(line.text); k && sameName(*k, key)) {
+            keyAt = i;
+            break;
         }
     }
 
-    const auto bytes = gbk::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (!bytes)
-        return false;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(*bytes) != bytes->size()) {
-        file.cancelWriting();
-        return false;
+    // Only the key's own line changes, or one or two lines are added; every other byte stays.
+    const auto endedLine = [](const QByteArray &bytes) { return Line{bytes, Crlf, {}}; };
+    if (keyAt >= 0) {
+        lines[std::size_t(keyAt)].bytes = *entry;
+    } else if (sectionAt >= 0) {
+        qsizetype at = sectionEnd;
+        while (at > sectionAt + 1 && lines[std::size_t(at - 1)].text.trimmed().isEmpty())
+            --at;
+        if (lines[std::size_t(at - 1)].ending.isEmpty())
+            lines[std::size_t(at - 1)].ending = Crlf;
+        lines.insert(lines.begin() + at, endedLine(*entry));
+    } else {
+        if (!lines.empty() && lines.back().ending.isEmpty())
+            lines.back().ending = Crlf;
+        lines.push_back(endedLine(*sectionLine));
+        lines.push_back(endedLine(*entry));
     }
-    return file.commit();
+
+    QByteArray out;
+    out.reserve(data->size() + entry->size() + sectionLine->size() + 4);
+    for (const Line &line : lines)
+        out += line.bytes + line.ending;
+    return replaceFile(m_path, out);
 }

@@ -5,8 +5,11 @@
 
 // A Windows-style INI file in GBK: "[section]" lines and "key=value" lines. Section and key
 // names match without regard to ASCII case; a missing file or key reads as the default.
-// Each call reads the file afresh; each write rewrites it through a temporary file and a rename,
-// so a crash never leaves half a file. Calls are serialised process-wide, so writes from the UI
+// Each call reads the file afresh. A write changes the bytes of the key's own line only (or adds
+// the line, and its section when missing) and keeps every other byte as it was, so a line that
+// an editor saved in another encoding neither breaks the write nor gets mangled by it. The file
+// is replaced through a temporary file and a rename, so a crash never leaves half a file, and is
+// created readable by the owner only. Calls are serialised process-wide, so writes from the UI
 // thread and a loader thread cannot lose each other's keys.
 class IniFile {
 public:
@@ -16,7 +19,8 @@ public:
 
     QString value(QStringView section, QStringView key, const QString &defaultValue = {}) const;
 
-    // False when the file cannot be written or a text has no GBK form; the file is then unchanged.
+    // False when the file cannot be read or written, or a text has no GBK form; the file is then
+    // unchanged.
     bool setValue(QStringView section, QStringView key, const QString &value);
 
 private:

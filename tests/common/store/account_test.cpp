@@ -1,6 +1,9 @@
 #include "account_fixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 class AccountTest : public AccountFixture {};
 
@@ -62,4 +65,98 @@ TEST_F(AccountTest, WrittenTemplateIsByteIdentical)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), emptyTableTemplate(TableId::SalesDetail));
+}
+
+// A creation stopped after any one table file is complete (as a kill between the tables or before
+// a rename would stop it) leaves every table either missing or protected, never in the clear;
+// the repair that follows creates the rest.
+TEST(AccountCreation, AStoppedCreationLeavesNoClearTable)
+{
+    for (int stopAt = 1; stopAt <= int(AllTables.size()); ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("帐号/"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        int written = 0;
+        const auto stop = [&](RecordTable::WriteStep step) {
+            return step == RecordTable::WriteStep::NewFileWritten && ++written == stopAt;
+        };
+        const CreateTablesResult stopped = createMissingTables(folder, QStringLiteral("pw"), KdfCost::minimal(), stop);
+        EXPECT_EQ(stopped.error, TableError::Io);
+        EXPECT_EQ(stopped.failedTable, AllTables[size_t(stopAt - 1)]);
+        EXPECT_EQ(missingTables(folder).size(), AllTables.size() - size_t(stopAt - 1));
+        for (const TableId id : AllTables) {
+            const QString path = Paths::tablePath(folder, id);
+            if (QFile::exists(path)) {
+                EXPECT_EQ(RecordTable::open(path, QStringLiteral("any")).error, TableError::WrongPassword);
+            }
+        }
+        // Nothing but the account's own tables is left in the folder.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), qsizetype(stopAt - 1));
+
+        ASSERT_EQ(createMissingTables(folder, QStringLiteral("pw"), KdfCost::minimal()).error, TableError::None);
+        EXPECT_EQ(Account::open(folder, QStringLiteral("pw")).error, TableError::None);
+    }
+}
+
+TEST_F(AccountTest, ClearTablesOfAProtectedAccountGetItsPassword)
+{
+    // A clear table with a record, as an older creation cut by a kill or a restore left it.
+    const QString salesPath = Paths::tablePath(folder, TableId::SalesDirectory);
+    ASSERT_TRUE(writeEmptyTable(salesPath, TableId::SalesDirectory));
+    ASSERT_TRUE(writeEmptyTable(Paths::tablePath(folder, TableId::MoldDirectory), TableId::MoldDirectory));
+    {
+        auto clear = RecordTable::open(salesPath, QString()).table;
+        ASSERT_TRUE(clear);
+        ASSERT_EQ(clear->append({QStringLiteral("乙鞋厂"), QStringLiteral("大底"), QStringLiteral("5"),
+                                 QStringLiteral("双"), QStringLiteral("李"), QStringLiteral("1")}),
+                  TableError::None);
+    }
+
+    auto account = openAccount();
+    ASSERT_TRUE(account);
+    ASSERT_EQ(protectClearTables(*account, password, KdfCost::minimal()).error, TableError::None);
+    for (const TableId id : AllTables)
+        EXPECT_TRUE(account->table(id).isProtected()) << tableName(id).toStdString();
+    account->close();
+
+    EXPECT_EQ(RecordTable::open(salesPath, QStringLiteral("any")).error, TableError::WrongPassword);
+    account = openAccount();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->table(TableId::SalesDirectory).read(1).text(0), QStringLiteral("乙鞋厂"));
+}
+
+TEST(AccountCreation, AnAccountWithoutProtectedTablesStaysClear)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("2016农历特殊数据库/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const TableId id : AllTables)
+        ASSERT_TRUE(writeEmptyTable(Paths::tablePath(folder, id), id));
+    auto opened = Account::open(folder, QStringLiteral("typed"));
+    ASSERT_TRUE(opened.account);
+    ASSERT_EQ(protectClearTables(*opened.account, QStringLiteral("typed"), KdfCost::minimal()).error, TableError::None);
+    for (const TableId id : AllTables)
+        EXPECT_FALSE(opened.account->table(id).isProtected());
+}
+
+TEST(AccountLock, ASecondHolderIsRefusedUntilTheFirstLetsGo)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + u'/';
+    AccountLock::Result first = AccountLock::acquire(folder);
+    ASSERT_TRUE(first.lock);
+    const AccountLock::Result second = AccountLock::acquire(folder);
+    EXPECT_FALSE(second.lock);
+    EXPECT_EQ(second.refusal, AccountLock::Refusal::HeldElsewhere);
+    EXPECT_EQ(second.holderPid, QCoreApplication::applicationPid());
+
+    // Closing an account lets go of the lock it holds.
+    auto account = Account::open(folder, QString(), RecordTable::Access::ReadOnly, std::span<const TableId>());
+    ASSERT_TRUE(account.account);
+    account.account->holdLock(std::move(first.lock));
+    account.account->close();
+    EXPECT_TRUE(AccountLock::acquire(folder).lock);
+
+    EXPECT_EQ(AccountLock::acquire(root.filePath(QStringLiteral("没有的文件夹/"))).refusal, AccountLock::Refusal::NoAccess);
 }

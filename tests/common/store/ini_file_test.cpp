@@ -2,7 +2,9 @@
 
 #include "common/text/gbk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,4 +67,49 @@ TEST_F(IniFileTest, RefusesTextsWithoutGbkFormAndLeavesTheFile)
     const QByteArray before = bytes();
     EXPECT_FALSE(ini.setValue(u"a", u"b", QStringLiteral("😀")));
     EXPECT_EQ(bytes(), before);
+}
+
+// Lines an editor saved in another encoding (UTF-8 here, and a stray 0xFF) have no GBK reading;
+// a write must still succeed and keep every byte that is not the written key's line.
+TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLineWhateverTheOtherBytes)
+{
+    const QByteArray sales = *gbk::encode(QStringLiteral("[销售管理]\r\n排列顺序=正向\r\n"));
+    const QByteArray foreign = QByteArray("[Notes]\n") + QStringLiteral("说明=中文备注").toUtf8()
+        + QByteArray("\n\xFF\xFE odd\r\n");
+    const QByteArray backup = *gbk::encode(QStringLiteral("[数据备份]\r\n提醒数值=300"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sales + foreign + backup); // the last line has no line end
+    }
+    IniFile ini(path);
+    ASSERT_TRUE(ini.setValue(u"销售管理", u"排列顺序", QStringLiteral("逆向")));
+    EXPECT_EQ(bytes(), *gbk::encode(QStringLiteral("[销售管理]\r\n排列顺序=逆向\r\n")) + foreign + backup);
+
+    ASSERT_TRUE(ini.setValue(u"数据备份", u"自动备份", QStringLiteral("假")));
+    ASSERT_TRUE(ini.setValue(u"进货管理", u"排列顺序", QStringLiteral("不排序")));
+    EXPECT_EQ(bytes(), *gbk::encode(QStringLiteral("[销售管理]\r\n排列顺序=逆向\r\n")) + foreign
+                           + *gbk::encode(QStringLiteral("[数据备份]\r\n提醒数值=300\r\n自动备份=假\r\n"
+                                                         "[进货管理]\r\n排列顺序=不排序\r\n")));
+    EXPECT_EQ(ini.value(u"数据备份", u"提醒数值"), QStringLiteral("300"));
+    EXPECT_EQ(ini.value(u"销售管理", u"排列顺序"), QStringLiteral("逆向"));
+}
+
+TEST_F(IniFileTest, IsCreatedForTheOwnerOnly)
+{
+    IniFile ini(path);
+    ASSERT_TRUE(ini.setValue(u"a", u"b", QStringLiteral("1")));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("程序配置.ini")});
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeitherReplacedNorRead)
+{
+    // A folder where the file should be: it exists, yet holds no lines.
+    ASSERT_TRUE(QDir().mkpath(path));
+    IniFile ini(path);
+    EXPECT_FALSE(ini.setValue(u"销售管理", u"排列顺序", QStringLiteral("逆向")));
+    EXPECT_EQ(ini.value(u"销售管理", u"排列顺序", QStringLiteral("正向")), QStringLiteral("正向"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
 }
