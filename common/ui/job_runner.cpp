@@ -18,7 +18,10 @@ JobRunner::~JobRunner()
 
 void JobRunner::shutDown()
 {
-    m_shutDown = true;
+    if (!m_shutDown) {
+        m_shutDown = true;
+        emit shuttingDown();
+    }
     m_pool.waitForDone();
 }
 

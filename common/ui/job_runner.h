@@ -70,6 +70,8 @@ public:
 signals:
     // Every started job has run and been delivered.
     void idle();
+    // shutDown() has begun and is about to wait for the work in progress (UI thread).
+    void shuttingDown();
 
 private:
     // The work part returns the delivery to run on the UI thread.

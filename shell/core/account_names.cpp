@@ -17,7 +17,7 @@ NewAccountNameCheck checkNewAccountName(const Paths &paths, QStringView name)
 
 bool canLogInTo(QStringView name)
 {
-    return isPlainAccountName(name) && name != u"自动备份";
+    return isPlainAccountName(name) && !isReservedAccountName(name);
 }
 
 std::optional<QString> existingAccountFolder(const Paths &paths, QStringView name)

@@ -14,8 +14,10 @@ enum class NewAccountNameCheck {
 
 NewAccountNameCheck checkNewAccountName(const Paths &paths, QStringView name);
 
-// Whether a name may be logged in to at all: a plain folder name other than "自动备份". The
-// staging folder "temp" may be, since a view-only restore leaves an account there.
+// Whether a name may be logged in to at all: a plain folder name other than the program's own
+// folders "temp" and "自动备份". A login repairs missing tables, and every later login deletes
+// "temp" with its contents, so an account there would be lost; the view-only restore uses it
+// without a login.
 bool canLogInTo(QStringView name);
 
 // The account folder of a name that can be logged in to and whose folder exists, else nothing.

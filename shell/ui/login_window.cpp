@@ -27,6 +27,16 @@ namespace {
 
 const QString Notice = QStringLiteral("提示");
 
+QString accountLockRefusal(const AccountLock::Result &refused)
+{
+    if (refused.refusal == AccountLock::Refusal::HeldElsewhere) {
+        const QString holder = refused.holderPid > 0
+            ? QStringLiteral("（进程号：%1）").arg(refused.holderPid) : QString();
+        return QStringLiteral("这个帐号正在被另一个Zelquor进销存使用%1，不能同时登录！请先退出那个程序。").arg(holder);
+    }
+    return QStringLiteral("无法在帐号文件夹中建立锁定文件，不能登录！请检查文件夹的权限。");
+}
+
 } // namespace
 
 LoginWindow::LoginWindow(ShellServices &services, MainWindowFactory createMainWindow, QWidget *parent)
@@ -201,6 +211,8 @@ bool LoginWindow::initializeAccount(const QString &accountFolder, const QString 
         reportProgramError();
         return false;
     }
+    if (!result.settingsWritten)
+        m_services.prompter.message(Notice, QStringLiteral("设置失败！无法写入程序配置.ini，帐号的初始设置未保存。"));
     return true;
 }
 
@@ -241,6 +253,13 @@ void LoginWindow::logIn()
         m_services.prompter.message(Notice, QStringLiteral("请先注册这个账户！"));
         return;
     }
+    // One ledger per account: a second one would lose the first one's appends, and the other way
+    // round. Taken before the repair, which writes tables too.
+    AccountLock::Result locked = AccountLock::acquire(*folder);
+    if (!locked.lock) {
+        m_services.prompter.message(Notice, accountLockRefusal(locked));
+        return;
+    }
     m_services.session.currentAccountFolder = *folder;
 
     m_loggingIn = true;
@@ -254,13 +273,19 @@ void LoginWindow::logIn()
     if (!checkAccountTables(*folder) || !self)
         return;
 
-    auto opened = Account::open(*folder, m_passwordEdit->text());
+    const QString password = m_passwordEdit->text();
+    auto opened = Account::open(*folder, password);
     m_passwordEdit->clear();
     if (!opened.account) {
         m_services.prompter.message(Notice, QStringLiteral("密码输入错误！"));
         endFailedLogin();
         return;
     }
+    // The protected tables have just accepted the password; tables a crash or a restore left in
+    // the clear get it too, so that no record of a protected account is stored unencrypted.
+    if (protectClearTables(*opened.account, password, m_services.kdfCost).error != TableError::None)
+        m_services.prompter.message(Notice, QStringLiteral("数据表加密失败！部分数据表仍未设置密码，请检查磁盘空间后重新登录。"));
+    opened.account->holdLock(std::move(locked.lock));
 
     setEnabled(false);
     const int salesRecords = opened.account->table(TableId::SalesDetail).count();

@@ -71,9 +71,7 @@ MainWindow::MainWindow(ShellServices &services, std::unique_ptr<Account> account
 
 MainWindow::~MainWindow()
 {
-    // Work in progress still uses the tables: let it end before they close.
-    m_jobs->shutDown();
-    closeAllTables();
+    stopJobsAndCloseTables();
 }
 
 void MainWindow::buildToolbar()
@@ -151,8 +149,10 @@ void MainWindow::setAccount(std::unique_ptr<Account> account)
 
 void MainWindow::closeAllTables()
 {
-    if (m_account)
-        m_account->close();
+    if (!m_account)
+        return;
+    emit tablesClosing();
+    m_account->close();
     m_account.reset();
 }
 
@@ -170,6 +170,8 @@ void MainWindow::prepareMainWindow()
 bool MainWindow::loadAccountData(AccountDataLoad mode, const QString &restorePassword)
 {
     if (mode == AccountDataLoad::AfterRestore) {
+        // The account stays this program's while its tables are replaced.
+        std::unique_ptr<AccountLock> lock = m_account ? m_account->takeLock() : nullptr;
         closeAllTables();
         auto opened = Account::open(m_services.session.currentAccountFolder, restorePassword,
                                     RecordTable::Access::ReadWrite, RestoreOpenOrder);
@@ -179,6 +181,7 @@ bool MainWindow::loadAccountData(AccountDataLoad mode, const QString &restorePas
             return false;
         }
         m_account = std::move(opened.account);
+        m_account->holdLock(std::move(lock));
     }
 
     m_toolbarButtons[0]->setChecked(true);
@@ -211,6 +214,8 @@ void MainWindow::showBackupSettings()
     else
         m_settingsPage->autoBackupOff()->setChecked(true);
     m_settingsPage->reminderEdit()->setText(shown.reminderText);
+    if (shown.reminderWriteFailed)
+        m_status->showMessage(QStringLiteral("设置失败！无法写入程序配置.ini，提醒数值未保存。"));
 }
 
 bool MainWindow::autoBackupChosen() const
@@ -293,9 +298,16 @@ void MainWindow::handleToolbarButton(int index)
     }
 }
 
+void MainWindow::stopJobsAndCloseTables()
+{
+    // A job still running uses the tables: it finishes (and its delivery is dropped) first.
+    m_jobs->shutDown();
+    closeAllTables();
+}
+
 void MainWindow::quitProgram()
 {
-    closeAllTables();
+    stopJobsAndCloseTables();
     if (m_services.timing.exitFadeOutStepUs > 0)
         setWindowOpacity(1.0);
     fadeWindowOut(this, m_services.timing.exitFadeOutStepUs);
@@ -365,7 +377,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    closeAllTables();
+    stopJobsAndCloseTables();
     if (autoBackupChosen())
         call(m_hooks.runAutoBackup);
     event->accept();

@@ -64,6 +64,8 @@ public:
     // The open tables; nullptr while they are closed (locked, during a restore, at exit).
     Account *account() const { return m_account.get(); }
     void setAccount(std::unique_ptr<Account> account);
+    // Closes the tables and releases the account lock. Jobs must not be using them: the exit
+    // paths stop the job runner first.
     void closeAllTables();
 
     // --- the frame's routines ---
@@ -92,6 +94,8 @@ signals:
     void firstSalesLoadFinished();
     void completeSalesLoadFinished();
     void backupArchiveDropped(const QString &path);
+    // The tables are about to close; whoever holds one of them lets go now.
+    void tablesClosing();
     void returnToLoginRequested();
 
 protected:
@@ -108,6 +112,8 @@ private:
     void closeBothPagePanels();
     void runToolbarFollowUp(int index);
     void quitProgram();
+    // Waits for the job in progress, takes no more jobs, then closes the tables.
+    void stopJobsAndCloseTables();
     void showBackupSettings();
     bool autoBackupChosen() const;
     static void call(const std::function<void()> &hook);

@@ -45,15 +45,17 @@ TEST_F(AccountListingTest, ListsFoldersThatDirectlyHoldTheSalesTableOnce)
     EXPECT_EQ(listAccountNames(paths.dataRoot()), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
 }
 
-TEST_F(AccountListingTest, StagingFolderQualifiesOnlyWithTablesAndAutoBackupNever)
+TEST_F(AccountListingTest, TheProgramsOwnFoldersAreNeverListedEvenWithTables)
 {
     touch(QStringLiteral("自动备份/张三/2016年8月3日.zip"));
     touch(QStringLiteral("temp/张三/销售详细.edb"));
     EXPECT_TRUE(listAccountNames(paths.dataRoot()).isEmpty());
 
+    // A view-only restore leaves tables in "temp"; it cannot be logged in to, so it is not offered.
     touch(QStringLiteral("temp/销售详细.edb"));
     touch(QStringLiteral("自动备份/销售详细.edb"));
-    EXPECT_EQ(listAccountNames(paths.dataRoot()), QStringList{QStringLiteral("temp")});
+    touch(QStringLiteral("张三/销售详细.edb"));
+    EXPECT_EQ(listAccountNames(paths.dataRoot()), QStringList{QStringLiteral("张三")});
 }
 
 TEST_F(AccountListingTest, MissingDataRootListsNothing)

@@ -42,8 +42,8 @@ TEST_F(AccountNamesTest, NewAccountAndLoginNamesFollowTheFolderRules)
         {u"../外面", NewAccountNameCheck::NotAName, false},
         {u"C:", NewAccountNameCheck::NotAName, false},
         {u"tab\there", NewAccountNameCheck::NotAName, false},
-        {u"temp", NewAccountNameCheck::Reserved, true},
-        {u"TEMP", NewAccountNameCheck::Reserved, true},
+        {u"temp", NewAccountNameCheck::Reserved, false},
+        {u"TEMP", NewAccountNameCheck::Reserved, false},
         {u"自动备份", NewAccountNameCheck::Reserved, false},
         {u"已有帐号", NewAccountNameCheck::AlreadyExists, true},
         {u"一个文件", NewAccountNameCheck::AlreadyExists, true},
@@ -59,7 +59,8 @@ TEST_F(AccountNamesTest, NewAccountAndLoginNamesFollowTheFolderRules)
 TEST_F(AccountNamesTest, LoginNeedsAnExistingFolder)
 {
     EXPECT_EQ(existingAccountFolder(paths, u"已有帐号"), paths.dataRoot() + QStringLiteral("已有帐号/"));
-    EXPECT_EQ(existingAccountFolder(paths, u"temp"), paths.tempFolder());
+    // The staging folder exists, but a login would repair it into an account the next login deletes.
+    EXPECT_FALSE(existingAccountFolder(paths, u"temp"));
     EXPECT_FALSE(existingAccountFolder(paths, u"没有的帐号"));
     EXPECT_FALSE(existingAccountFolder(paths, u"一个文件"));
     EXPECT_FALSE(existingAccountFolder(paths, u"自动备份"));

@@ -38,6 +38,9 @@ private slots:
     void creationThatCannotWriteEndsTheProgram();
     void wrongPasswordKeepsTheLoginWindow();
     void loginRefusesUnregisteredNames();
+    void loginRefusesTheStagingFolder();
+    void aHeldAccountIsRefusedUntilItsHolderLetsGo();
+    void loginProtectsTheClearTablesOfAProtectedAccount();
     void repairAsksForANewPassword_data();
     void repairAsksForANewPassword();
     void cancelledRepairFailsAsAWrongPassword();
@@ -241,6 +244,76 @@ void LoginWindowTest::loginRefusesUnregisteredNames()
         QVERIFY(h->loginButton()->isEnabled());
     }
     QVERIFY(!h->mainWindow());
+}
+
+void LoginWindowTest::loginRefusesTheStagingFolder()
+{
+    // What a view-only restore leaves: some tables in "temp". A login would repair it into an
+    // account that the next login deletes.
+    touch(h->paths().tempFolder() + QStringLiteral("销售详细.edb"));
+    h->showLogin();
+    for (const QString &name : {QStringLiteral("temp"), QStringLiteral("Temp")}) {
+        h->prompter.clearCalls();
+        h->typeAndLogIn(name, QStringLiteral("pw"));
+        QCOMPARE(h->prompter.transcript(), QStringList{QStringLiteral("提示|请先注册这个账户！")});
+    }
+    QVERIFY(!h->mainWindow());
+    QCOMPARE(QDir(h->paths().tempFolder()).entryList(QDir::Files), QStringList{QStringLiteral("销售详细.edb")});
+}
+
+void LoginWindowTest::aHeldAccountIsRefusedUntilItsHolderLetsGo()
+{
+    h->createAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+    const QString folder = h->accountFolder(QStringLiteral("张三"));
+    h->showLogin();
+    {
+        // Another running ledger holds the account.
+        const AccountLock::Result other = AccountLock::acquire(folder);
+        QVERIFY(other.lock);
+        h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+        QCOMPARE(h->prompter.transcript(),
+                 QStringList{QStringLiteral("提示|这个帐号正在被另一个Zelquor进销存使用（进程号：%1），不能同时登录！请先退出那个程序。")
+                                 .arg(QCoreApplication::applicationPid())});
+        QVERIFY(!h->mainWindow());
+        QVERIFY(!h->session.loginInProgress);
+        QVERIFY(h->loginButton()->isEnabled());
+    }
+
+    h->prompter.clearCalls();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MainWindow *main = h->mainWindow();
+    QVERIFY(main && main->account());
+    QVERIFY(h->prompter.calls().empty());
+    // Now this ledger holds it, until its tables close at exit.
+    QCOMPARE(AccountLock::acquire(folder).refusal, AccountLock::Refusal::HeldElsewhere);
+    main->toolbarButton(11)->trigger();
+    QVERIFY(AccountLock::acquire(folder).lock);
+}
+
+void LoginWindowTest::loginProtectsTheClearTablesOfAProtectedAccount()
+{
+    h->createAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+    const QString folder = h->accountFolder(QStringLiteral("张三"));
+    // A table an older creation left in the clear when it was killed.
+    const QString clearPath = Paths::tablePath(folder, TableId::SalesDirectory);
+    QVERIFY(writeEmptyTable(clearPath, TableId::SalesDirectory));
+
+    h->showLogin();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("wrong"));
+    QCOMPARE(h->prompter.transcript(), QStringList{QStringLiteral("提示|密码输入错误！")});
+    QVERIFY(!RecordTable::open(clearPath, QString()).table->isProtected());
+
+    h->prompter.clearCalls();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(h->prompter.calls().empty());
+    MainWindow *main = h->mainWindow();
+    QVERIFY(main && main->account());
+    for (const TableId id : AllTables)
+        QVERIFY(main->account()->table(id).isProtected());
+    main->closeAllTables();
+    QCOMPARE(RecordTable::open(clearPath, QStringLiteral("any")).error, TableError::WrongPassword);
 }
 
 void LoginWindowTest::repairAsksForANewPassword_data()

@@ -11,11 +11,14 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
+
+#include <atomic>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -29,6 +32,8 @@ private slots:
     void toolbarFollowUpsDependOnThePageState();
     void toolbarRefusesWorkWhileBusy();
     void quitButtonClosesTablesBacksUpAndEnds();
+    void exitWaitsForTheRunningJobBeforeClosingTables_data();
+    void exitWaitsForTheRunningJobBeforeClosingTables();
     void hotkeysActOnlyOnTheLedgerPagesWhenIdle();
     void closeIsRefusedWhileBusy();
     void closeWithoutAutoBackup();
@@ -204,6 +209,49 @@ void MainWindowTest::quitButtonClosesTablesBacksUpAndEnds()
     QVERIFY(!main->account());
     QCOMPARE(h->hookCalls, QStringList{u"runAutoBackup"_qs});
     QVERIFY(!tablesOpenAtBackup);
+    QCOMPARE(h->exitCodes, QList<int>{0});
+}
+
+void MainWindowTest::exitWaitsForTheRunningJobBeforeClosingTables_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("toolbar exit") << false;
+    QTest::newRow("close box") << true;
+}
+
+void MainWindowTest::exitWaitsForTheRunningJobBeforeClosingTables()
+{
+    QFETCH(bool, closeBox);
+    MainWindow *main = h->loggedIn();
+    QVERIFY(main);
+    main->findChild<QRadioButton *>(QStringLiteral("单选框_关闭自动备份"))->setChecked(true);
+
+    // A job without the busy lock (as the purchase-order confirmation runs) is in the middle of
+    // its table work when the user leaves; it goes on once the exit has begun stopping jobs.
+    QSemaphore started;
+    QSemaphore go;
+    std::atomic<bool> jobRunning{true};
+    bool runningWhenTablesClosed = false;
+    connect(&main->jobs(), &JobRunner::shuttingDown, main, [&go] { go.release(); });
+    connect(main, &MainWindow::tablesClosing, main,
+            [&] { runningWhenTablesClosed = jobRunning.load(); });
+    RecordTable *table = &main->account()->table(TableId::SalesDetail);
+    std::atomic<int> countSeen{-1};
+    main->jobs().run([&, table](JobContext &) {
+        started.release();
+        go.acquire();
+        countSeen = table->count();
+        jobRunning = false;
+    });
+    started.acquire();
+
+    if (closeBox)
+        QVERIFY(main->close());
+    else
+        main->toolbarButton(11)->trigger();
+    QVERIFY(!runningWhenTablesClosed);
+    QCOMPARE(countSeen.load(), 0);
+    QVERIFY(!main->account());
     QCOMPARE(h->exitCodes, QList<int>{0});
 }
 
