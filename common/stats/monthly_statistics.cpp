@@ -112,7 +112,7 @@ MonthlyStatistics monthlyStatisticsOfYear(const RecordTable &salesDetail, Monthl
     const int dateField = salesDetail.fieldIndex(fields::OrderDate);
     const int valueField = salesDetail.fieldIndex(measure == MonthlyMeasure::Quantity ? fields::Quantity : fields::Amount);
     salesDetail.scan([&](int n, const Record &record) {
-        if (isYear && dateField >= 0) {
+        if (isYear && dateField >= 0 && !record.isDeleted()) {
             const QDate day = record.dateTime(dateField).date();
             if (day.isValid() && day.year() == wanted)
                 statistics.add(day.month(), valueField >= 0 ? record.text(valueField) : QString());
@@ -131,7 +131,7 @@ QStringList salesYears(const RecordTable &salesDetail)
     const int dateField = salesDetail.fieldIndex(fields::OrderDate);
     salesDetail.scan([&](int, const Record &record) {
         const QDateTime orderDate = record.dateTime(dateField);
-        if (orderDate.isValid() && !seen.contains(orderDate.date().year())) {
+        if (!record.isDeleted() && orderDate.isValid() && !seen.contains(orderDate.date().year())) {
             seen.insert(orderDate.date().year());
             years.append(QString::number(orderDate.date().year()));
         }

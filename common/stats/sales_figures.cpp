@@ -37,7 +37,8 @@ void forEachSalesRecord(const RecordTable &salesDetail,
 {
     const SalesFiguresReader reader(salesDetail.layout());
     salesDetail.scan([&](int n, const Record &record) {
-        visit(n, reader.read(record));
+        if (!record.isDeleted())
+            visit(n, reader.read(record));
         return true;
     });
 }

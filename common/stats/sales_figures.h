@@ -38,6 +38,7 @@ private:
     int m_amount;
 };
 
-// Calls visit(recordNumber, figures) for every record of `salesDetail`, first to last.
+// Calls visit(recordNumber, figures) for every record of `salesDetail` not marked deleted, first
+// to last.
 void forEachSalesRecord(const RecordTable &salesDetail,
                         const std::function<void(int, const SalesFigures &)> &visit);

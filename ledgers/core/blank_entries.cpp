@@ -35,7 +35,8 @@ BlankEntries findBlankEntries(const RecordTable &directory, const RecordTable &d
     const int contact = detail.fieldIndex(fields::Contact);
     const int total = detail.count();
     detail.scan([&](int number, const Record &record) {
-        ++uses[joinedKey(record.text(party), record.text(item), record.text(price), record.text(unit),
+        if (!record.isDeleted())
+            ++uses[joinedKey(record.text(party), record.text(item), record.text(price), record.text(unit),
                          record.text(contact))];
         blank.detailRecords = number;
         if (progress)

@@ -11,12 +11,12 @@ DetailListLoadRequest prepareDetailListLoad(AccountSettings &settings, LedgerSid
     request.side = side;
     request.order = settings.sortOrder(side);
     // Applying an order always stores it, as choosing it from the menu does.
-    settings.setSortOrder(side, request.order);
+    request.orderSaved = settings.setSortOrder(side, request.order);
     if (side == LedgerSide::Sales) {
         const std::optional<SalesLoadMode> mode = settings.loadMode();
         request.mode = mode.value_or(SalesLoadMode::Normal);
         if (!mode)
-            settings.setLoadMode(SalesLoadMode::Normal);
+            request.modeSaved = settings.setLoadMode(SalesLoadMode::Normal);
     }
     return request;
 }

@@ -15,6 +15,9 @@ struct DetailListLoadRequest {
     LedgerSide side = LedgerSide::Sales;
     SalesLoadMode mode = SalesLoadMode::Normal; // the sales list only
     ListSortOrder order = ListSortOrder::None;  // the saved order applied after the fill
+    // Whether writing back 排列顺序 and (sales) 运行模式 succeeded; the load reports a failure.
+    bool orderSaved = true;
+    bool modeSaved = true;
 };
 
 // Reads the saved order and, for the sales list, the load mode from 程序配置.ini, and stores

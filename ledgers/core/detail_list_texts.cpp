@@ -54,4 +54,9 @@ QString loadModeNotSaved()
     return QStringLiteral("设置失败！无法写入程序配置.ini，运行模式未改变。");
 }
 
+QString sortOrderNotSaved()
+{
+    return QStringLiteral("设置失败！无法写入程序配置.ini，排列顺序未保存。");
+}
+
 } // namespace detail_list_texts

@@ -22,5 +22,7 @@ QString sorted(LedgerSide side, bool ascending);
 // 程序配置.ini could not be written.
 QString loadModeSet(SalesLoadMode mode);
 QString loadModeNotSaved();
+// The saved order of a list could not be written (chosen from the menu, or written back by a load).
+QString sortOrderNotSaved();
 
 } // namespace detail_list_texts

@@ -51,6 +51,8 @@ std::optional<StoredDirectoryEntry> findIdenticalEntry(const RecordTable &direct
     const KeyFields f = keyFieldsOf(directory);
     std::optional<StoredDirectoryEntry> found;
     directory.scan([&](int number, const Record &record) {
+        if (record.isDeleted())
+            return true;
         if (record.text(f.party) == key.party && record.text(f.item) == key.item && record.text(f.price) == key.price
             && record.text(f.unit) == key.unit && record.text(f.contact) == key.contact) {
             found = entryOf(record, number, f);

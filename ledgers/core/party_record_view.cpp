@@ -126,7 +126,7 @@ PartyRecords findPartyRecords(const RecordTable &detailTable, LedgerSide side, P
         [&](int n, const Record &record) {
             if (!record.isValid() || (options.cancel && options.cancel->load(std::memory_order_relaxed)))
                 return false;
-            const bool matched = matcher.matches(record);
+            const bool matched = !record.isDeleted() && matcher.matches(record);
             if (matched) {
                 result.records.push_back(n);
                 if (builder) {

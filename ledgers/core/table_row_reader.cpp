@@ -129,11 +129,16 @@ private:
         chunk.rowEnds.reserve(std::size_t(last - first + 1));
         chunk.rows = 0;
         scratch.views.resize(std::size_t(columns));
+        int visited = 0;
         if (!cancelled()) {
             m_table.scan(
                 [&](int, const Record &record) {
                     if (!record.isValid() || cancelled())
                         return false;
+                    ++visited;
+                    // A record marked deleted is gone for every reader, even before its purge.
+                    if (record.isDeleted())
+                        return true;
                     m_builder.fill(record, scratch.cells, &scratch.dates);
                     for (std::size_t c = 0; c < scratch.cells.size(); ++c)
                         scratch.views[c] = scratch.cells[c];
@@ -146,7 +151,7 @@ private:
                 },
                 first, last);
         }
-        chunk.whole = chunk.rows == last - first + 1;
+        chunk.whole = visited == last - first + 1;
     }
 
     const RecordTable &m_table;
@@ -228,6 +233,6 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
     }
     pipeline.stop();
     threads.clear(); // joins
-    result.complete = whole && result.rows.rowCount() == result.recordCount;
+    result.complete = whole;
     return result;
 }

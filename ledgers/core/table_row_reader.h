@@ -37,7 +37,9 @@ struct AppendedRows {
 // be changed from inside.
 using RowsAppended = std::function<void(const AppendedRows &appended)>;
 
-// Reads records 1..count() of `table` into a new RowStore, row i - 1 holding record i.
+// Reads records 1..count() of `table` into a new RowStore, row i - 1 holding record i. A record
+// marked deleted gets no row: marks live only between a deletion's marks and its purge, and a
+// read-write open purges those a crash left, so only a read-only reader meets them.
 //
 // Reader threads take chunks of records in order, read them with RecordTable::scan and convert
 // them with `builder`; the calling thread appends the chunks in record order, so `appended`

@@ -216,6 +216,10 @@ void DetailListPage::finishLoad(LoadedList loaded)
     }
     if (!result.complete)
         status.showMessage(detail_list_texts::loadIncomplete(m_side, m_model->rowCount(), result.recordCount));
+    if (!request.orderSaved)
+        status.showMessage(detail_list_texts::sortOrderNotSaved());
+    if (!request.modeSaved)
+        status.showMessage(detail_list_texts::loadModeNotSaved());
 
     if (m_side == LedgerSide::Sales && m_context.completeSalesLoad)
         m_context.completeSalesLoad();
@@ -261,10 +265,14 @@ void DetailListPage::setSortOrder(ListSortOrder order)
     m_order.whenIdle([this, order] {
         if (order != ListSortOrder::None)
             m_list->hide();
-        AccountSettings(accountFolder()).setSortOrder(m_side, order);
+        const bool saved = AccountSettings(accountFolder()).setSortOrder(m_side, order);
         m_menu->checkSortOrder(order);
+        // The failure is told last, after the sort's own messages.
+        const QString failure = saved ? QString() : detail_list_texts::sortOrderNotSaved();
         if (order != ListSortOrder::None)
-            startDateSort(order == ListSortOrder::Forward);
+            startDateSort(order == ListSortOrder::Forward, failure);
+        else if (!saved)
+            m_context.status->showMessage(failure);
     });
 }
 
@@ -276,7 +284,7 @@ void DetailListPage::sortForward()
     });
 }
 
-void DetailListPage::startDateSort(bool ascending)
+void DetailListPage::startDateSort(bool ascending, const QString &finalMessage)
 {
     auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
     m_context.status->showMessage(detail_list_texts::sorting(m_side, ascending));
@@ -290,10 +298,12 @@ void DetailListPage::startDateSort(bool ascending)
         [rows, dateColumn, ascending](JobContext &) {
             return listSortOrder(*rows, dateColumn, SortByDateTime, ascending);
         },
-        [page = QPointer<DetailListPage>(this), hold, ascending](std::vector<int> order) mutable {
+        [page = QPointer<DetailListPage>(this), hold, ascending, finalMessage](std::vector<int> order) mutable {
             if (page) {
                 page->m_model->permuteRows(order);
                 page->m_context.status->showMessage(detail_list_texts::sorted(page->m_side, ascending));
+                if (!finalMessage.isEmpty())
+                    page->m_context.status->showMessage(finalMessage);
             }
             hold->release();
             if (!page)

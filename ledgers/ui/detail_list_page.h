@@ -110,7 +110,8 @@ private:
     void startLoad(bool force);
     void finishLoad(LoadedList loaded);
     void startSubset(const SubsetWork &work, const std::function<void()> &finished);
-    void startDateSort(bool ascending);
+    // `finalMessage`, when given, is shown after the sort's own messages.
+    void startDateSort(bool ascending, const QString &finalMessage = {});
     void fitColumnsNow(bool hideEmpty, int keepColumn);
     void fitColumnsNow(const ColumnContent &content, bool hideEmpty, int keepColumn);
     void showListTotals(const ListTotals &totals);

@@ -14,6 +14,8 @@ std::vector<ReplyRow> counterpartyRows(const RecordTable &detail)
     // Names are told apart by their stored bytes; only the reply turns them into text.
     QSet<QByteArray> seen;
     detail.scan([&](int, const Record &record) {
+        if (record.isDeleted())
+            return true;
         QByteArray name = record.rawText(party).toByteArray();
         if (seen.contains(name))
             return true;

@@ -153,4 +153,19 @@ TEST_F(MonthlyStatisticsTest, YearsComeOnceInOrderOfFirstAppearance)
     EXPECT_EQ(salesYears(*sales), (QStringList{"2024", "2022", "2023"}));
 }
 
+TEST_F(MonthlyStatisticsTest, RecordsMarkedDeletedCountForNeitherMonthNorYear)
+{
+    appendDetails(*sales, {sold({2024, 1, 1}, "4", ""), sold({2021, 1, 1}, "100", ""), sold({2024, 3, 1}, "100", ""),
+                           sold({2024, 5, 1}, "6", "")});
+    ASSERT_EQ(sales->markDeleted(2), TableError::None);
+    ASSERT_EQ(sales->markDeleted(3), TableError::None);
+    EXPECT_EQ(salesYears(*sales), QStringList{"2024"});
+
+    const MonthlyStatistics statistics = monthlyStatisticsOfYear(*sales, MonthlyMeasure::Quantity, u"2024");
+    EXPECT_EQ(statistics.monthText(1), "4");
+    EXPECT_FALSE(statistics.hasValues(3));
+    EXPECT_EQ(statistics.monthText(5), "6");
+    EXPECT_EQ(statistics.yearText(), "10");
+}
+
 } // namespace

@@ -91,6 +91,22 @@ TEST_F(SettingsRepairTest, PurchaseLoadLeavesTheSalesModeAlone)
     EXPECT_EQ(ini.value(u"销售管理", u"运行模式"), u"极速");
 }
 
+TEST_F(SettingsRepairTest, AWriteBackThatFailsIsToldToTheLoad)
+{
+    AccountSettings settings(account.folder());
+    const DetailListLoadRequest saved = prepareDetailListLoad(settings, LedgerSide::Sales);
+    EXPECT_TRUE(saved.orderSaved);
+    EXPECT_TRUE(saved.modeSaved);
+
+    // Something that is no file stands where 程序配置.ini should be.
+    QFile::remove(ini.path());
+    ASSERT_TRUE(QDir().mkpath(ini.path()));
+    const DetailListLoadRequest failed = prepareDetailListLoad(settings, LedgerSide::Sales);
+    EXPECT_FALSE(failed.orderSaved);
+    EXPECT_FALSE(failed.modeSaved);
+    EXPECT_EQ(failed.order, ListSortOrder::Forward);
+}
+
 class LoadTest : public ::testing::Test {
 protected:
     LedgerTestAccount account;

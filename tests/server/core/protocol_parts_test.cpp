@@ -219,4 +219,30 @@ TEST(ReplyRowsTest, ACounterpartyRowIsBuiltFromItsFirstRecord)
               (std::vector<ReplyRow>{{"A", "[X]T"}, {"B", "[Y]U"}, {"a", "[]"}}));
 }
 
+// A ledger killed between marking records deleted and purging them leaves the marks until its
+// next login; the server reads meanwhile and must not count those records.
+TEST(ReplyRowsTest, EveryQuerySkipsRecordsMarkedDeleted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("销售详细.edb"));
+    {
+        auto writer = createBareTable(path, TableId::SalesDetail);
+        appendDetails(*writer, {{QDate(2024, 1, 1), "甲", "A/1", "5", "5", {}},
+                                {QDate(2024, 2, 1), "乙", "B/2", "7", "70", {}},
+                                {QDate(2024, 1, 1), "甲", "A/3", "1", "1", {}}});
+        ASSERT_EQ(writer->markDeleted(2), TableError::None);
+    }
+    auto opened = RecordTable::open(path, QString(), RecordTable::Access::ReadOnly);
+    ASSERT_TRUE(opened.table);
+    const RecordTable &sales = *opened.table;
+    ASSERT_TRUE(sales.read(2).isDeleted());
+    EXPECT_EQ(computeReplyRows(QueryCommand::SalesParties, sales, sales), (std::vector<ReplyRow>{{"甲", "[A/1]"}}));
+    EXPECT_EQ(computeReplyRows(QueryCommand::SoleByQuantity, sales, sales), (std::vector<ReplyRow>{{"A", "6"}}));
+    EXPECT_EQ(computeReplyRows(QueryCommand::CustomerByAmount, sales, sales), (std::vector<ReplyRow>{{"甲", "6"}}));
+    const std::vector<ReplyRow> monthly = computeReplyRows(QueryCommand::MonthlyAmount, sales, sales);
+    ASSERT_GE(monthly.size(), 3u);
+    EXPECT_EQ(monthly[0], (ReplyRow{"全年", "6"}));
+    EXPECT_EQ(monthly[2], (ReplyRow{"二月", "0"}));
+}
+
 } // namespace
