@@ -17,9 +17,9 @@ RowStore buildRankingBreakdown(const RecordTable &salesDetail, BreakdownKind kin
 
     salesDetail.scan([&](int n, const Record &record) {
         const SalesFigures figures = reader.read(record);
-        const bool matches = kind == BreakdownKind::SoleByCustomer
-                                 ? itemNumberOf(figures.item).value_or(QString()) == chosen
-                                 : figures.party == chosen;
+        const bool matches = !record.isDeleted()
+            && (kind == BreakdownKind::SoleByCustomer ? itemNumberOf(figures.item).value_or(QString()) == chosen
+                                                      : figures.party == chosen);
         if (matches && (!options.range || options.range->contains(figures.orderDate))) {
             // Grouped by the stored bytes, as the rankings group their keys.
             const QByteArray &key = kind == BreakdownKind::SoleByCustomer ? figures.partyBytes : figures.itemBytes;

@@ -61,6 +61,18 @@ TEST_F(RankingBreakdownTest, CustomerBreakdownKeepsWholeItemTexts)
                              }));
 }
 
+TEST_F(RankingBreakdownTest, RecordsMarkedDeletedAreLeftOut)
+{
+    appendDetails(*sales, {sale(day, "甲厂", "A/1", "5", "50", "电话1"), sale(day, "甲厂", "A/2", "7", "70", "电话2"),
+                           sale(day, "乙厂", "A/1", "1", "1")});
+    ASSERT_EQ(sales->markDeleted(1), TableError::None);
+    ASSERT_EQ(sales->markDeleted(3), TableError::None);
+    EXPECT_EQ(allRows(buildRankingBreakdown(*sales, BreakdownKind::CustomerByItem, u"甲厂")),
+              (std::vector<QStringList>{{"1", "A/2", "7", "70", "电话2"}}));
+    EXPECT_EQ(allRows(buildRankingBreakdown(*sales, BreakdownKind::SoleByCustomer, u"A")),
+              (std::vector<QStringList>{{"1", "甲厂", "7", "70", "电话2"}}));
+}
+
 TEST_F(RankingBreakdownTest, EmptyItemCountsUnderTheEmptyItemNumber)
 {
     appendDetails(*sales, {sale(day, "甲厂", "", "3", "3"), sale(day, "乙厂", "/x", "4", "4"),
