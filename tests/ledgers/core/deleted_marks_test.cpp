@@ -61,7 +61,7 @@ TEST_F(DeletedMarksTest, ListsAndViewsSkipThem)
 
     EXPECT_TRUE(findPartyRecords(sales, LedgerSide::Sales, PartyRecordMatch::Party, Gone).records.empty());
     EXPECT_EQ(findPartyRecords(sales, LedgerSide::Sales, PartyRecordMatch::Party, Live).records, (std::vector<int>{1, 3}));
-    EXPECT_TRUE(findEntryRecords(sales, Gone).empty());
+    EXPECT_TRUE(findEntryRecords(sales, Gone).records.empty());
     EXPECT_FALSE(findIdenticalEntry(account.table(TableId::SalesDirectory), Gone));
     EXPECT_TRUE(findIdenticalEntry(account.table(TableId::SalesDirectory), Live));
 }
