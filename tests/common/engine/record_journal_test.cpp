@@ -105,9 +105,14 @@ TEST_P(TornRewrite, LeavesTheOldRecordOrTheNewOneWhole)
     case Damage::TornJournal:
         ASSERT_TRUE(QFile::resize(journal, QFileInfo(journal).size() / 2));
         break;
-    case Damage::FlippedEntry:
-        scribble(journal, 100, 101);
+    case Damage::FlippedEntry: {
+        // Every bit of one byte inside the entry's record bytes turned over.
+        QByteArray bytes = fileBytes(journal);
+        ASSERT_GT(bytes.size(), 100);
+        bytes[100] = char(~bytes[100]);
+        ASSERT_TRUE(writeFile(journal, bytes));
         break;
+    }
     }
 
     // A reader before the next read-write open sees what that open will leave.
