@@ -4,7 +4,9 @@
 
 class QWidget;
 
-// The Prompter of the running program: Qt's standard dialogs, modal to the active window.
+// The Prompter of the running program: Qt's standard dialogs, modal to the active window, with
+// Chinese buttons ("确定", "取消", ...) whether or not Qt's translation is installed. After each
+// dialog the control that had the keyboard gets it back.
 class DialogPrompter : public Prompter {
 public:
     void message(const QString &title, const QString &text, MessageIcon icon = MessageIcon::None) override;

@@ -1,4 +1,5 @@
 #include "common/store/paths.h"
+#include "common/ui/chinese_dialogs.h"
 #include "common/ui/skin.h"
 #include "server/app/instance_guard.h"
 #include "server/app/query_listener.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         return 0;
 
     attachSkin(app);
+    installChineseTranslations(app);
 
     const ServerSettings settings = ServerSettings::fromEnvironment();
     QueryServer server(Paths::fromEnvironment(), settings.spacingMs);

@@ -341,6 +341,10 @@ void LoginWindow::handOver(MainWindow *mainWindow, const QString &accountName, c
     QCoreApplication::processEvents();
     mainWindow->show();
     fadeWindowIn(mainWindow, timing.mainWindowFadeInStepUs);
+    // The login window had the keyboard: hand it to the main window, so that F3 and F4 work
+    // without a click first.
+    mainWindow->raise();
+    mainWindow->activateWindow();
 
     ensureAutoBackupFolder(m_services.paths, accountName);
     emit loggedIn(mainWindow);

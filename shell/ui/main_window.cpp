@@ -1,6 +1,7 @@
 #include "shell/ui/main_window.h"
 
 #include "common/store/account_settings.h"
+#include "common/ui/progress_bar.h"
 #include "common/ui/window_fade.h"
 #include "shell/core/backup_settings_check.h"
 #include "shell/core/toolbar_actions.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int DesignWidth = 1360;
 constexpr int DesignHeight = 768;
-constexpr int ToolbarHeight = 40;
+constexpr int ToolbarHeight = 44; // down to the main tab, which starts at 44
 
 // The order in which a restored archive's tables are opened.
 constexpr std::array<TableId, 6> RestoreOpenOrder = {
@@ -108,7 +109,7 @@ void MainWindow::buildStatusBar()
     m_statusBar->setGeometry(0, DesignHeight - MainStatusBar::Height, DesignWidth, MainStatusBar::Height);
     connect(m_statusBar, &MainStatusBar::pressed, this, &MainWindow::openContactPage);
 
-    m_progressBar = new QProgressBar(this);
+    m_progressBar = new ProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("进度条_通用进度"));
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
