@@ -77,8 +77,10 @@ void DetailListPage::buildControls(QWidget *page)
     m_list->setObjectName(names.list);
     m_list->setModel(m_model);
     m_list->setGeometry(ListGeometry);
+    std::vector<int> designWidths;
     for (int c = 0; c < m_layout.columnCount(); ++c)
-        m_list->setColumnShownWidth(c, m_layout.list.columns[std::size_t(c)].designWidth);
+        designWidths.push_back(m_layout.list.columns[std::size_t(c)].designWidth);
+    m_list->setDesignColumnWidths(designWidths);
 
     m_summary = new DetailSummaryBar(m_side, m_group);
     m_summary->setGeometry(ListGeometry.x(), SummaryTop, ListGeometry.width(), DetailSummaryBar::Height);
@@ -146,8 +148,13 @@ void DetailListPage::startLoad(bool force)
         return;
     const RecordTable *table = &account->table(m_layout.list.table);
     const int records = table->count();
-    if (!detailListNeedsLoad(force, records, m_model->rowCount()))
+    if (!detailListNeedsLoad(force, records, m_model->rowCount())) {
+        // A list that has never been loaded (a new account's empty table) still shows which
+        // saved order its next load will apply.
+        if (!m_menu->checkedSortOrder())
+            m_menu->checkSortOrder(AccountSettings(accountFolder()).sortOrder(m_side));
         return;
+    }
 
     m_loadingNotice->show();
     m_loadingNotice->raise();
@@ -166,15 +173,16 @@ void DetailListPage::startLoad(bool force)
     m_order.jobStarted();
     const QString progressLabel = detail_list_texts::loadProgressLabel(m_side, request.mode);
     const QString sortingText = detail_list_texts::sorting(m_side, request.order == ListSortOrder::Forward);
+    const QFont font = m_list->font();
     m_context.jobs->run(
-        [table, request, progressLabel, sortingText](JobContext &job) {
+        [table, request, progressLabel, sortingText, font](JobContext &job) {
             job.setProgressText(progressLabel);
             DetailListLoadHooks hooks;
             hooks.progress = [&job](int step, int total) { job.progress(step, total); };
             hooks.sortStarted = [&job, sortingText] { job.showMessage(sortingText); };
             LoadedList loaded;
             loaded.result = loadDetailList(*table, request, hooks);
-            loaded.content = measureColumnContent(loaded.result.rows);
+            loaded.content = measureColumnContent(loaded.result.rows, font);
             return loaded;
         },
         [page = QPointer<DetailListPage>(this), hold](LoadedList loaded) mutable {
@@ -200,7 +208,7 @@ void DetailListPage::finishLoad(LoadedList loaded)
     m_menu->checkSortOrder(request.order);
     m_loadingNotice->hide();
     m_list->show();
-    m_list->scrollToBottom();
+    m_list->scrollToLastRow();
 
     const bool ascending = request.order == ListSortOrder::Forward;
     StatusReporter &status = *m_context.status;
@@ -238,12 +246,13 @@ void DetailListPage::startSubset(const SubsetWork &work, const std::function<voi
     m_model->clear();
     m_model->setColourMode(ListColourMode::SubsetRed);
     m_order.jobStarted();
+    const QFont font = m_list->font();
     m_context.jobs->run(
-        [work](JobContext &job) {
+        [work, font](JobContext &job) {
             LoadedList subset;
             subset.result.rows = work(job);
             subset.result.rows.setColourMode(ListColourMode::SubsetRed);
-            subset.content = measureColumnContent(subset.result.rows);
+            subset.content = measureColumnContent(subset.result.rows, font);
             return subset;
         },
         [page = QPointer<DetailListPage>(this), finished](LoadedList subset) {
@@ -331,6 +340,8 @@ void DetailListPage::appendRecord(std::function<std::optional<QStringList>(Recor
                 return;
             if (row) {
                 page->m_model->appendRow(*row);
+                // The columns that the new row needs are widened (an empty list had none).
+                page->m_list->widenColumnsFor(page->m_model->rowCount() - 1);
                 const QModelIndex added = page->m_model->index(page->m_model->rowCount() - 1, 0);
                 page->m_list->selectionModel()->setCurrentIndex(
                     added, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -375,7 +386,7 @@ void DetailListPage::showSelectionTotals()
 
 void DetailListPage::fitColumnsNow(bool hideEmpty, int keepColumn)
 {
-    fitColumnsNow(measureColumnContent(m_model->rows()), hideEmpty, keepColumn);
+    fitColumnsNow(measureColumnContent(m_model->rows(), m_list->font()), hideEmpty, keepColumn);
 }
 
 void DetailListPage::fitColumnsNow(const ColumnContent &content, bool hideEmpty, int keepColumn)

@@ -1,126 +1,172 @@
 #include "common/ui/lists/column_content.h"
 
+#include "common/ui/lists/text_widths.h"
+
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
 // Below this many rows one thread is quicker than starting more.
 constexpr int RowsPerThread = 50000;
 constexpr int MaxThreads = 8;
+// Texts within this many pixels of the widest are handed on as well: the view measures them
+// with its own rounding.
+constexpr qreal TieMargin = 1.0;
 
-// Display units of a UTF-8 text: 1 per ASCII character, 2 per other character.
-int unitsOf(QByteArrayView utf8)
-{
-    int units = 0;
-    for (const char c : utf8) {
-        const auto b = uchar(c);
-        if (b < 0x80)
-            units += 1;
-        else if (b >= 0xC0)
-            units += 2;
+// The distinct texts of each column of some rows. A text is keyed by its bytes, with every digit
+// made '0' when digits are folded; the first text seen stands for its key. The views point into
+// the store.
+class DistinctTexts {
+public:
+    DistinctTexts(int columns, bool foldDigits)
+        : m_foldDigits(foldDigits), m_columns(std::size_t(std::max(columns, 0)))
+    {
     }
-    return units;
-}
 
-} // namespace
-
-ColumnContentScanner::ColumnContentScanner(int columnCount, int candidates)
-    : m_candidates(std::max(candidates, 1)), m_columns(std::size_t(std::max(columnCount, 0)))
-{
-}
-
-void ColumnContentScanner::offer(Column &column, int units, QByteArrayView utf8) const
-{
-    auto &list = column.candidates;
-    if (int(list.size()) >= m_candidates && units <= column.floor)
-        return;
-    for (const Candidate &candidate : list) {
-        if (candidate.units == units && candidate.utf8 == utf8)
-            return;
+    void addRows(const RowStore &rows, int first, int last)
+    {
+        const int columns = std::min(rows.columnCount(), int(m_columns.size()));
+        for (int r = first; r <= last; ++r) {
+            rows.forEachCell(r, [&](int c, QByteArrayView utf8) {
+                if (c >= columns || utf8.isEmpty())
+                    return;
+                Column &column = m_columns[std::size_t(c)];
+                column.hasText = true;
+                keyOf(utf8);
+                if (column.texts.find(m_key) == column.texts.end())
+                    column.texts.emplace(m_key, utf8);
+            });
+        }
     }
-    list.push_back({units, utf8});
-    if (int(list.size()) > m_candidates) {
-        const auto narrowest = std::min_element(list.begin(), list.end(),
-                                                [](const Candidate &a, const Candidate &b) { return a.units < b.units; });
-        list.erase(narrowest);
-    }
-    if (int(list.size()) >= m_candidates) {
-        column.floor = std::min_element(list.begin(), list.end(), [](const Candidate &a, const Candidate &b) {
-                           return a.units < b.units;
-                       })->units;
-    }
-}
 
-void ColumnContentScanner::addRows(const RowStore &rows, int first, int last)
-{
-    first = std::max(first, 0);
-    last = std::min(last, rows.rowCount() - 1);
-    const int columns = std::min(rows.columnCount(), int(m_columns.size()));
-    for (int r = first; r <= last; ++r) {
-        rows.forEachCell(r, [&](int c, QByteArrayView utf8) {
-            if (c >= columns || utf8.isEmpty())
-                return;
-            Column &column = m_columns[std::size_t(c)];
-            column.hasText = true;
-            // A full list takes only texts of more units than its floor, and a text has no more
-            // units than bytes.
-            if (utf8.size() <= column.floor)
-                return;
-            offer(column, unitsOf(utf8), utf8);
-        });
+    void merge(const DistinctTexts &other)
+    {
+        for (std::size_t c = 0; c < m_columns.size() && c < other.m_columns.size(); ++c) {
+            m_columns[c].hasText = m_columns[c].hasText || other.m_columns[c].hasText;
+            for (const auto &[key, text] : other.m_columns[c].texts)
+                m_columns[c].texts.emplace(key, text);
+        }
     }
-}
 
-void ColumnContentScanner::merge(const ColumnContentScanner &other)
-{
-    for (std::size_t c = 0; c < m_columns.size() && c < other.m_columns.size(); ++c) {
-        m_columns[c].hasText = m_columns[c].hasText || other.m_columns[c].hasText;
-        for (const Candidate &candidate : other.m_columns[c].candidates)
-            offer(m_columns[c], candidate.units, candidate.utf8);
+    int columnCount() const { return int(m_columns.size()); }
+    bool hasText(int c) const { return m_columns[std::size_t(c)].hasText; }
+    const std::unordered_map<std::string, QByteArrayView> &texts(int c) const { return m_columns[std::size_t(c)].texts; }
+
+private:
+    struct Column {
+        bool hasText = false;
+        std::unordered_map<std::string, QByteArrayView> texts;
+    };
+
+    // Into m_key, reused so that a lookup allocates nothing.
+    void keyOf(QByteArrayView utf8)
+    {
+        m_key.assign(utf8.data(), std::size_t(utf8.size()));
+        if (m_foldDigits) {
+            for (char &c : m_key) {
+                if (c >= '1' && c <= '9')
+                    c = '0';
+            }
+        }
     }
-}
 
-ColumnContent ColumnContentScanner::result() const
-{
-    ColumnContent content;
-    content.hasText.reserve(m_columns.size());
-    content.widest.reserve(m_columns.size());
-    for (const Column &column : m_columns) {
-        content.hasText.push_back(column.hasText);
-        std::vector<Candidate> sorted = column.candidates;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Candidate &a, const Candidate &b) { return a.units > b.units; });
-        QStringList texts;
-        texts.reserve(qsizetype(sorted.size()));
-        for (const Candidate &candidate : sorted)
-            texts.append(QString::fromUtf8(candidate.utf8));
-        content.widest.push_back(texts);
-    }
-    return content;
-}
+    bool m_foldDigits;
+    std::string m_key;
+    std::vector<Column> m_columns;
+};
 
-ColumnContent measureColumnContent(const RowStore &rows)
+DistinctTexts collectDistinctTexts(const RowStore &rows, bool foldDigits)
 {
     const int n = rows.rowCount();
     const int cores = std::max(int(std::thread::hardware_concurrency()), 1);
     const int threads = std::clamp(n / RowsPerThread, 1, std::min(cores, MaxThreads));
-    std::vector<ColumnContentScanner> scanners(std::size_t(threads), ColumnContentScanner(rows.columnCount()));
+    std::vector<DistinctTexts> parts(std::size_t(threads), DistinctTexts(rows.columnCount(), foldDigits));
     if (threads == 1) {
-        scanners[0].addRows(rows, 0, n - 1);
+        parts[0].addRows(rows, 0, n - 1);
     } else {
         // Reading a store from several threads is safe while nobody changes it.
         std::vector<std::jthread> workers;
         for (int t = 0; t < threads; ++t) {
             const int first = int(qint64(n) * t / threads);
             const int last = int(qint64(n) * (t + 1) / threads) - 1;
-            workers.emplace_back([&rows, &scanner = scanners[std::size_t(t)], first, last] {
-                scanner.addRows(rows, first, last);
-            });
+            workers.emplace_back([&rows, &part = parts[std::size_t(t)], first, last] { part.addRows(rows, first, last); });
         }
     }
     for (int t = 1; t < threads; ++t)
-        scanners[0].merge(scanners[std::size_t(t)]);
-    return scanners[0].result();
+        parts[0].merge(parts[std::size_t(t)]);
+    return std::move(parts[0]);
+}
+
+// The widest texts of one column: laid out in the order of their upper bounds, until no text
+// left can beat the widest one laid out.
+QStringList widestTexts(const std::unordered_map<std::string, QByteArrayView> &texts, TextWidths &widths)
+{
+    struct Candidate {
+        qreal bound;
+        QByteArrayView utf8;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(texts.size());
+    for (const auto &[key, utf8] : texts)
+        candidates.push_back({TextWidths::upperBound(widths.characterSum(utf8)), utf8});
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        // Equal bounds in byte order, so that ties come out the same on every run.
+        return a.bound > b.bound
+               || (a.bound == b.bound
+                   && std::string_view(a.utf8.data(), std::size_t(a.utf8.size()))
+                          < std::string_view(b.utf8.data(), std::size_t(b.utf8.size())));
+    });
+
+    struct Measured {
+        qreal width;
+        QString text;
+    };
+    std::vector<Measured> measured;
+    qreal best = -1;
+    for (const Candidate &candidate : candidates) {
+        if (candidate.bound < best - TieMargin)
+            break;
+        const QString text = QString::fromUtf8(candidate.utf8);
+        const qreal width = widths.width(text);
+        best = std::max(best, width);
+        measured.push_back({width, text});
+    }
+    std::stable_sort(measured.begin(), measured.end(), [](const Measured &a, const Measured &b) { return a.width > b.width; });
+    QStringList widest;
+    for (const Measured &m : measured) {
+        if (m.width < best - TieMargin || widest.size() >= 4)
+            break;
+        widest.append(m.text);
+    }
+    return widest;
+}
+
+} // namespace
+
+ColumnContent measureColumnContent(const RowStore &rows, const QFont &font)
+{
+    TextWidths widths(font);
+    const DistinctTexts distinct = collectDistinctTexts(rows, widths.digitsAreUniform());
+    ColumnContent content;
+    content.hasText.reserve(std::size_t(distinct.columnCount()));
+    content.widest.reserve(std::size_t(distinct.columnCount()));
+    for (int c = 0; c < distinct.columnCount(); ++c) {
+        content.hasText.push_back(distinct.hasText(c));
+        content.widest.push_back(widestTexts(distinct.texts(c), widths));
+    }
+    return content;
+}
+
+ColumnContent measureColumnContent(const RowStore &rows)
+{
+    // The application font is guarded by Qt for reading from any thread.
+    return measureColumnContent(rows, QGuiApplication::font());
 }
 
 std::vector<int> emptyColumnsToHide(const ColumnContent &content, int keepColumn)

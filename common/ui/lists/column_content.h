@@ -2,55 +2,31 @@
 
 #include "common/lists/row_store.h"
 
-#include <QByteArrayView>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-// What column fitting needs to know about a list's cells, without any widget: per column,
-// whether any cell holds text (a blank counts as text), and the few texts most likely to be the
-// widest. Texts are ranked by an estimate (one unit per ASCII character, two per other
-// character); the view measures only these candidates with its font, so a fitting costs the
-// same for ten rows as for a million.
+// What column fitting needs to know about a list's cells: per column, whether any cell holds
+// text (a blank counts as text), and the text that is widest in the list's font (with any that
+// come within a pixel of it), so that the view measures a handful of texts however many rows
+// it holds. The widest text is exact: it is the widest cell as the view lays cells out, never an
+// estimate by character counts.
 struct ColumnContent {
     std::vector<bool> hasText;
-    std::vector<QStringList> widest; // per column, the distinct candidate texts, widest estimate first
+    std::vector<QStringList> widest; // per column, widest first; empty for a column without text
 
     int columnCount() const { return int(hasText.size()); }
 };
 
-// Collects ColumnContent over rows of one store. The cells' bytes are referred to, not copied,
-// until result(): the store must not change between addRows() and result().
-class ColumnContentScanner {
-public:
-    static constexpr int DefaultCandidates = 16;
-
-    explicit ColumnContentScanner(int columnCount, int candidates = DefaultCandidates);
-
-    // Rows first..last, 0-based and inclusive.
-    void addRows(const RowStore &rows, int first, int last);
-    // Takes in what another scanner of the same store has seen.
-    void merge(const ColumnContentScanner &other);
-    ColumnContent result() const;
-
-private:
-    struct Candidate {
-        int units = 0;
-        QByteArrayView utf8;
-    };
-    struct Column {
-        bool hasText = false;
-        int floor = 0; // once the list is full, only texts of more units than this enter
-        std::vector<Candidate> candidates;
-    };
-    void offer(Column &column, int units, QByteArrayView utf8) const;
-
-    int m_candidates;
-    std::vector<Column> m_columns;
-};
-
-// ColumnContent of all rows; large stores are scanned by several threads at once.
+// ColumnContent of all rows in `font` (the font that the list view shows its cells in). Meant
+// for a worker thread: the store must not change while it runs. Each distinct text is measured
+// once at most (texts that differ only in their digits count as one where the font's digits are
+// all equally wide), and only the texts that can be the widest are laid out at all; large stores
+// are scanned by several threads at once.
+ColumnContent measureColumnContent(const RowStore &rows, const QFont &font);
+// The same in the application's font, which every list view of the program uses.
 ColumnContent measureColumnContent(const RowStore &rows);
 
 // The columns that hiding the empty ones hides: every column without text except keepColumn

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -37,8 +38,11 @@ void ListView::setModel(QAbstractItemModel *model)
         connect(selection, &QItemSelectionModel::selectionChanged, this, &ListView::rowSelectionChanged);
         connect(selection, &QItemSelectionModel::modelChanged, this, &ListView::rowSelectionChanged);
     }
-    if (model)
+    if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &ListView::rowSelectionChanged);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ListView::rowSelectionChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ListView::rowSelectionChanged);
+    }
 }
 
 RowStoreModel *ListView::rowStoreModel() const
@@ -82,9 +86,21 @@ void ListView::setColumnShownWidth(int column, int width)
     setColumnWidth(column, width);
 }
 
+void ListView::setDesignColumnWidths(const std::vector<int> &widths)
+{
+    m_designWidths = widths;
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns && c < int(m_designWidths.size()); ++c)
+        setColumnShownWidth(c, m_designWidths[std::size_t(c)]);
+}
+
 void ListView::fitColumns(const ColumnContent &content, bool hideEmpty, int keepColumn)
 {
     const int columns = model() ? model()->columnCount() : 0;
+    if (model() && model()->rowCount() == 0 && !m_designWidths.empty()) {
+        setDesignColumnWidths(m_designWidths);
+        return;
+    }
     static const QStringList none;
     for (int c = 0; c < columns; ++c) {
         const QStringList &candidates = c < content.columnCount() ? content.widest[std::size_t(c)] : none;
@@ -96,6 +112,56 @@ void ListView::fitColumns(const ColumnContent &content, bool hideEmpty, int keep
                 setColumnShownWidth(c, 0);
         }
     }
+}
+
+void ListView::widenColumnsFor(int row)
+{
+    const RowStoreModel *rows = rowStoreModel();
+    if (!rows || row < 0 || row >= rows->rowCount())
+        return;
+    for (int c = 0; c < rows->columnCount(); ++c) {
+        const QString text = rows->rows().cell(row, c);
+        if (text.isEmpty())
+            continue;
+        const int needed = fittedWidth(c, {text});
+        if (!isColumnShown(c) || columnWidth(c) < needed)
+            setColumnShownWidth(c, needed);
+    }
+}
+
+void ListView::scrollToLastRow()
+{
+    m_scrollToLastPending = true;
+    applyPendingScroll();
+}
+
+void ListView::applyPendingScroll()
+{
+    // A view that is not on screen has no viewport height yet: its scroll range would be wrong,
+    // and the scroll would be lost when it is laid out. Wait for the show.
+    if (!m_scrollToLastPending || !isVisible() || !model())
+        return;
+    m_scrollToLastPending = false;
+    const int last = model()->rowCount() - 1;
+    if (last < 0)
+        return;
+    executeDelayedItemsLayout();
+    scrollTo(model()->index(last, 0), QAbstractItemView::PositionAtBottom);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ListView::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    applyPendingScroll();
+}
+
+void ListView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // The scroll range has just been set from the rows and the viewport: a scroll asked for
+    // before now lands where it should.
+    applyPendingScroll();
 }
 
 std::vector<ListRowRange> ListView::selectedRowRanges() const

@@ -16,8 +16,8 @@ struct ListRowRange {
 
 // A report-style list: whole-row selection of several rows, one line per row, no grid, no
 // editing, the text colour of its model's ListColourMode. Columns are hidden by width 0 and
-// fitted to header and content from a ColumnContent, so that fitting a list of a million rows
-// measures a few texts per column.
+// fitted to header and content from a ColumnContent, which a worker finds, so that fitting a list
+// of a million rows measures a few texts per column on the UI thread.
 //
 // Thread rules: UI thread only.
 class ListView : public QTableView {
@@ -29,23 +29,45 @@ public:
     void setModel(QAbstractItemModel *model) override;
     RowStoreModel *rowStoreModel() const;
 
+    // The widths the columns have before any fitting, and again whenever a fitting finds no rows
+    // (an empty list shows its headers, never a bare strip). Applied at once.
+    void setDesignColumnWidths(const std::vector<int> &widths);
+
     // Every column gets the width of its header text or of its widest cell, whichever is more.
-    // With hideEmpty, every column without text except keepColumn is hidden afterwards.
+    // With hideEmpty, every column without text except keepColumn is hidden afterwards. A list
+    // without rows takes its design widths instead.
     void fitColumns(const ColumnContent &content, bool hideEmpty, int keepColumn = -1);
+    // Widens the columns that the cells of `row` need, showing hidden ones that hold text there,
+    // so that a row just added is readable without a whole fitting. Nothing gets narrower.
+    void widenColumnsFor(int row);
     // The width that fitColumns gives a column: header or widest candidate.
     int fittedWidth(int column, const QStringList &candidates) const;
     // Shows a hidden column at `width`, or hides it at width 0.
     void setColumnShownWidth(int column, int width);
     bool isColumnShown(int column) const { return columnWidth(column) > 0; }
 
+    // Scrolls so that the last row is visible, once the view has laid its rows out: at once when
+    // it is shown and laid out, else when it next is.
+    void scrollToLastRow();
+
     // The selected rows as ascending, non-overlapping ranges.
     std::vector<ListRowRange> selectedRowRanges() const;
     int selectedRowCount() const;
 
 signals:
-    // The selection changed (rows added or removed from it, or the model reset).
+    // The selection or the rows under it changed: rows added to or removed from the selection,
+    // the model reset, rows removed, or rows moved by a sort (the selection stays at its
+    // positions, which now hold other rows).
     void rowSelectionChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void updateGeometries() override;
 
 private:
     int cellTextWidth(const QString &text) const;
+    void applyPendingScroll();
+
+    std::vector<int> m_designWidths;
+    bool m_scrollToLastPending = false;
 };

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -323,6 +324,90 @@ private slots:
         frame.find<QRadioButton>(u"单选框_运行模式_普通"_s)->click();
         QCOMPARE(frame.ini().value(u"销售管理", u"运行模式"), u"普通模式");
         QCOMPARE(frame.status.message(), u"设置成功！当前状态为：[普通模式]");
+    }
+
+    // A new account: both lists empty, as the first load after login leaves them.
+    void newAccountListsShowHeadersAndEveryAddedRow()
+    {
+        Frame frame;
+        QVERIFY(frame.data.isReady());
+        QVERIFY(AccountSettings(frame.data.folder()).writeNewAccountDefaults());
+        frame.lists->loadPurchaseList(false);
+        frame.lists->loadSalesList(true);
+        QVERIFY(frame.settle());
+
+        // The purchase load was skipped (0 records, 0 rows), yet its saved order is checked.
+        QCOMPARE(frame.purchase().menu()->checkedSortOrder(), ListSortOrder::None);
+        QCOMPARE(frame.sales().menu()->checkedSortOrder(), ListSortOrder::None);
+
+        for (const LedgerSide side : {LedgerSide::Sales, LedgerSide::Purchase}) {
+            DetailListPage &page = frame.lists->page(side);
+            const DetailListLayout &layout = detailListLayout(side);
+            ListView *list = page.list();
+            // The headers show at their design widths, the fitting after the load included.
+            page.fitColumns();
+            for (int c = 0; c < layout.columnCount(); ++c)
+                QCOMPARE(list->columnWidth(c), layout.list.columns[std::size_t(c)].designWidth);
+
+            // An added row is readable in every column that holds text, hidden size columns too.
+            QStringList row;
+            for (int c = 0; c < layout.columnCount(); ++c)
+                row << (c == 1 ? u"温州华辰制鞋有限公司第二十三分厂"_s : QString::number(c));
+            page.appendRecord([row](RecordTable &) { return std::optional<QStringList>(row); }, {});
+            QVERIFY(frame.settle());
+            QCOMPARE(page.model()->rowCount(), 1);
+            for (int c = 0; c < layout.columnCount(); ++c) {
+                QVERIFY2(list->isColumnShown(c), qPrintable(QString::number(c)));
+                QVERIFY2(list->columnWidth(c) >= list->fittedWidth(c, {row[c]}), qPrintable(QString::number(c)));
+            }
+            QCOMPARE(list->selectedRowCount(), 1);
+        }
+    }
+
+    // The figures of the selection follow the rows under it, which a sort exchanges.
+    void selectionFiguresFollowASort()
+    {
+        Frame frame;
+        QVERIFY(frame.data.isReady());
+        addSales(frame);
+        QVERIFY(frame.ini().setValue(u"销售管理", u"排列顺序", u"不排序"_s));
+        frame.lists->loadSalesList(true);
+        QVERIFY(frame.settle());
+        auto *list = frame.find<ListView>(u"超级列表框_销售管理"_s);
+        list->selectRow(0); // record 1: quantity 10, amount 25.5
+        QCOMPARE(frame.label(u"标签_销售管理_选中数量"_s), u"10");
+        QCOMPARE(frame.label(u"标签_销售管理_选中金额"_s), u"25");
+
+        frame.find<QPushButton>(u"按钮_销售管理_排序"_s)->click();
+        QVERIFY(frame.settle());
+        // Row 0 now holds record 4, the oldest: quantity "abc", amount 2.
+        QCOMPARE(frame.sales().model()->rows().cell(0, 47), u"4");
+        QCOMPARE(frame.label(u"标签_销售管理_选中项"_s), u"1");
+        QCOMPARE(frame.label(u"标签_销售管理_选中数量"_s), u"0");
+        QCOMPARE(frame.label(u"标签_销售管理_选中金额"_s), u"2");
+    }
+
+    // A list loaded while its page is not shown opens at its last row when the page shows.
+    void loadedListOpensAtItsLastRow()
+    {
+        Frame frame;
+        QVERIFY(frame.data.isReady());
+        for (int i = 1; i <= 80; ++i)
+            QVERIFY(frame.data.addSale(QDate(2024, 1, 1).addDays(i), u"甲"_s, u"1"_s, u"1"_s, QString::number(i)));
+        QVERIFY(frame.ini().setValue(u"销售管理", u"排列顺序", u"不排序"_s));
+        frame.mainTab->setCurrentIndex(0);
+        frame.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        frame.lists->loadSalesList(true);
+        QVERIFY(frame.settle());
+
+        frame.mainTab->setCurrentIndex(1);
+        auto *list = frame.find<ListView>(u"超级列表框_销售管理"_s);
+        QTRY_VERIFY(list->isVisible());
+        QScrollBar *bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QCOMPARE(list->rowAt(list->viewport()->height() - 1), 79);
     }
 
     // The lists plugged into the real frame: the first load hands over to the main window.

@@ -1,6 +1,8 @@
 #include "common/ui/lists/column_content.h"
+#include "common/ui/lists/text_widths.h"
 
-#include <QSet>
+#include <QGuiApplication>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,16 @@ RowStore storeOf(int columns, const std::vector<QStringList> &rows)
     return store;
 }
 
+// The widest width among `texts`, each laid out on its own.
+qreal bruteForceWidest(const QStringList &texts, const QFont &font)
+{
+    TextWidths widths(font);
+    qreal widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, widths.width(text));
+    return widest;
+}
+
 TEST(ColumnContentTest, HideEmptyDecision)
 {
     // Column 1 has text only in its last row, column 2 only a blank, columns 3 and 4 nothing.
@@ -29,6 +41,7 @@ TEST(ColumnContentTest, HideEmptyDecision)
     EXPECT_EQ(emptyColumnsToHide(content, -1), (std::vector<int>{3, 4}));
     EXPECT_EQ(emptyColumnsToHide(content, 3), (std::vector<int>{4}));
     EXPECT_EQ(emptyColumnsToHide(content, 0), (std::vector<int>{3, 4}));
+    EXPECT_TRUE(content.widest[3].isEmpty());
 }
 
 TEST(ColumnContentTest, EmptyListHidesEveryColumnButTheKeptOne)
@@ -38,40 +51,73 @@ TEST(ColumnContentTest, EmptyListHidesEveryColumnButTheKeptOne)
     EXPECT_EQ(emptyColumnsToHide(content, 1), (std::vector<int>{0, 2}));
 }
 
-TEST(ColumnContentTest, CandidatesHoldTheWidestTextsOnce)
+// Many long narrow texts must not hide one short wide text: the character count says nothing.
+TEST(ColumnContentTest, TheWidestTextIsFoundByItsWidthNotItsLength)
 {
     std::vector<QStringList> list;
-    for (int i = 0; i < 100; ++i)
-        list.push_back({QString::number(i)});
-    list.push_back({u"温州鞋业"_s}); // 4 wide characters: 8 units
+    for (int i = 0; i < 21; ++i)
+        list.push_back({u"iiiiiiiiiiiiiiiiiiii"_s + QString(QChar(u'a' + i))});
+    list.push_back({u"WWWWWWWWWWWWWWW"_s});
     list.push_back({u"温州鞋业"_s});
-    list.push_back({u"1234567"_s}); // 7 units
+    list.push_back({u"温州鞋业"_s});
     const ColumnContent content = measureColumnContent(storeOf(1, list));
     ASSERT_EQ(content.widest.size(), 1u);
-    const QStringList &widest = content.widest[0];
-    ASSERT_GE(widest.size(), 2);
-    EXPECT_LE(widest.size(), ColumnContentScanner::DefaultCandidates);
-    EXPECT_EQ(widest[0], u"温州鞋业");
-    EXPECT_EQ(widest[1], u"1234567");
-    EXPECT_EQ(widest.count(u"温州鞋业"_s), 1);
+    ASSERT_FALSE(content.widest[0].isEmpty());
+    EXPECT_EQ(content.widest[0].front(), u"WWWWWWWWWWWWWWW");
+    EXPECT_LE(content.widest[0].size(), 4);
+    EXPECT_EQ(content.widest[0].count(u"温州鞋业"_s), content.widest[0].contains(u"温州鞋业"_s) ? 1 : 0);
 }
 
-// A big store is scanned by several threads; what they find together must be what one finds.
-TEST(ColumnContentTest, ThreadedScanFindsWhatOneScanFinds)
+// Texts of punctuation, brackets, kerning pairs and CJK: shaping makes some a little wider than
+// their characters' own widths. Whatever the text, the one found is as wide as the widest.
+TEST(ColumnContentTest, TheWidestIsExactOverMixedTexts)
+{
+    const QString pool = u"AVTofyWwLPkr.,;:!?()[]{}'\"-_/ 0123456789abcdefghijklmnopqrstuvwxyz广州市白云区鞋材年月日：（）、。，“”《》"_s;
+    QRandomGenerator random(11);
+    for (const QFont &font : {QGuiApplication::font(), QFont(u"Noto Sans CJK SC"_s, 9), QFont(u"DejaVu Sans"_s, 11)}) {
+        std::vector<QStringList> list;
+        QStringList texts;
+        for (int i = 0; i < 400; ++i) {
+            QString text;
+            const int length = 1 + int(random.bounded(10));
+            for (int k = 0; k < length; ++k)
+                text += pool[random.bounded(int(pool.size()))];
+            list.push_back({text});
+            texts << text;
+        }
+        const ColumnContent content = measureColumnContent(storeOf(1, list), font);
+        ASSERT_FALSE(content.widest[0].isEmpty());
+        TextWidths widths(font);
+        EXPECT_EQ(widths.width(content.widest[0].front()), bruteForceWidest(texts, font)) << qPrintable(font.family());
+    }
+}
+
+// A big store is scanned by several threads; the widest text is found wherever it lies, and
+// numbers that differ only in their digits are measured as one.
+TEST(ColumnContentTest, ThreadedScanOfABigStore)
 {
     RowStore rows(3);
     for (int i = 0; i < 200000; ++i)
-        rows.appendRow(QStringList{QString::number(i % 977), i == 150001 ? u"中"_s : QString(), QString()});
-    const ColumnContent all = measureColumnContent(rows);
-    ColumnContentScanner single(3);
-    single.addRows(rows, 0, rows.rowCount() - 1);
-    const ColumnContent one = single.result();
-    EXPECT_EQ(all.hasText, one.hasText);
-    EXPECT_EQ(all.hasText, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(all.widest[0].first().size(), 3);
-    EXPECT_EQ(all.widest[1], QStringList{u"中"_s});
-    EXPECT_EQ(QSet<QString>(all.widest[0].begin(), all.widest[0].end()),
-              QSet<QString>(one.widest[0].begin(), one.widest[0].end()));
+        rows.appendRow(QStringList{QString::number(i % 977), i == 150001 ? u"温州华辰制鞋有限公司"_s : u"甲"_s, QString()});
+    const ColumnContent content = measureColumnContent(rows);
+    EXPECT_EQ(content.hasText, (std::vector<bool>{true, true, false}));
+    ASSERT_FALSE(content.widest[0].isEmpty());
+    EXPECT_EQ(content.widest[0].front().size(), 3);
+    EXPECT_EQ(content.widest[1].front(), u"温州华辰制鞋有限公司");
+    TextWidths widths(QGuiApplication::font());
+    QStringList numbers;
+    for (int i = 0; i < 977; ++i)
+        numbers << QString::number(i);
+    EXPECT_EQ(widths.width(content.widest[0].front()), bruteForceWidest(numbers, QGuiApplication::font()));
 }
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    // Text widths need the fonts of a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

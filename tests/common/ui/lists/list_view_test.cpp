@@ -97,6 +97,44 @@ private slots:
         }
     }
 
+    // One wide text among many long narrow ones: the column shows it whole, as Qt's own fitting.
+    void fittingFindsAShortWideText()
+    {
+        std::vector<QStringList> rows;
+        for (int i = 0; i < 21; ++i)
+            rows.push_back({u"iiiiiiiiiiiiiiiiiiii"_s + QString::number(i)});
+        rows.push_back({u"WWWWWWWWWWWWWWW"_s});
+        RowStoreModel model({u"备注"_s});
+        model.setRows(rowsOf(rows));
+        ListView view;
+        view.setModel(&model);
+        view.fitColumns(measureColumnContent(model.rows(), view.font()), false);
+        const int ours = view.columnWidth(0);
+        view.resizeColumnToContents(0);
+        QCOMPARE(ours, view.columnWidth(0));
+    }
+
+    // An empty list shows its headers at their design widths; an added row is readable.
+    void emptyListKeepsDesignWidthsAndAnAddedRowWidens()
+    {
+        RowStoreModel model({u"时间日期"_s, u"空列"_s, u"备注"_s});
+        ListView view;
+        view.setModel(&model);
+        view.setDesignColumnWidths({80, 0, 60});
+        view.fitColumns(measureColumnContent(model.rows()), true);
+        QCOMPARE(view.columnWidth(0), 80);
+        QVERIFY(!view.isColumnShown(1));
+        QCOMPARE(view.columnWidth(2), 60);
+
+        model.appendRow({u"2026年12月16日"_s, u"x"_s, u"温州华辰制鞋有限公司第二十三分厂"_s});
+        view.widenColumnsFor(0);
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(view.isColumnShown(c));
+            QVERIFY(view.columnWidth(c) >= view.fittedWidth(c, {model.rows().cell(0, c)}));
+        }
+        QCOMPARE(view.columnWidth(0), std::max(80, view.fittedWidth(0, {model.rows().cell(0, 0)})));
+    }
+
     void hiddenColumnsHaveWidthZeroAndComeBack()
     {
         RowStoreModel model({u"a"_s, u"空列"_s, u"c"_s});
