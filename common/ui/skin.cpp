@@ -1,6 +1,7 @@
 #include "common/ui/skin.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -32,7 +33,7 @@ QComboBox {
 QPushButton {
     border: 1px solid #9fb3cc;
     border-radius: 4px;
-    padding: 4px 14px;
+    padding: 4px 6px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6edf6);
     color: #1f2d3d;
 }
@@ -151,10 +152,20 @@ const char *skinStyleSheet()
     return StyleSheet;
 }
 
+QFont skinFont()
+{
+    // The CJK font that scripts/install-deps installs (fonts-noto-cjk): every window is laid out
+    // for its metrics, so the ledger looks the same under any desktop.
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPointSize(9);
+    return font;
+}
+
 void attachSkin(QApplication &app)
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     app.setPalette(lightPalette());
+    QApplication::setFont(skinFont());
     app.setStyleSheet(QString::fromUtf8(StyleSheet));
 }

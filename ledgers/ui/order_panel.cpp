@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -30,7 +31,10 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <array>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -48,14 +52,62 @@ struct PanelDesign {
 const PanelDesign &designOf(LedgerSide side)
 {
     static const PanelDesign sales{QRect(16, 16, 672, 448), 480, 80, 112, 176, 208, 240, 272, 304, 336, 368,
-                                   QRect(16, 400, 80, 32), QRect(192, 400, 80, 32), QRect(72, 99, 200, 136)};
+                                   QRect(16, 400, 80, 32), QRect(192, 400, 80, 32), QRect(80, 99, 192, 136)};
     static const PanelDesign purchase{QRect(16, 16, 288, 424), 264, 80, 112, 144, 176, 208, 240, 272, 304, 336,
-                                      QRect(16, 376, 88, 32), QRect(182, 376, 88, 32), QRect(88, 115, 200, 133)};
+                                      QRect(16, 376, 88, 32), QRect(182, 376, 88, 32), QRect(96, 115, 192, 133)};
     return side == LedgerSide::Sales ? sales : purchase;
 }
 
-constexpr int FieldLeft = 72;
-constexpr QSize FieldSize(200, 20);
+// The fields start where their captions end: five CJK characters and a full-width colon
+// ("厂商地址：") need 60 pixels in the ledger's font, from 16.
+constexpr int FieldLeft = 80;
+constexpr QSize FieldSize(192, 20);
+
+// The date row: the caption "送货时间：          年        月        日" lies behind the three date
+// edits, which sit in its runs of blanks, so that 年, 月 and 日 follow their numbers. Blanks of a
+// proportional font are narrow: the caption's word spacing is widened until every run holds its
+// edit, and the edits are placed over the runs as the caption's font measures them.
+void layOutDateRow(QLabel *caption, const std::array<QLineEdit *, 3> &edits)
+{
+    constexpr int Margin = 2;                       // between an edit and the characters beside it
+    constexpr std::array<int, 3> Digits = {4, 2, 2}; // year, month, day
+    const QString text = caption->text();
+    // The runs of blanks, as [first, end) character positions.
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != u' ') {
+            ++i;
+            continue;
+        }
+        const qsizetype first = i;
+        while (i < text.size() && text[i] == u' ')
+            ++i;
+        runs.emplace_back(first, i);
+    }
+    if (runs.size() != edits.size())
+        return;
+
+    QFont font = caption->font();
+    const QFontMetricsF plain(font);
+    qreal spacing = 0;
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+        // What the edit needs: its digits and its frame, padding and text margins.
+        const qreal needed = plain.horizontalAdvance(QString(Digits[e], u'0')) + 16 + 2 * Margin;
+        const qreal blanks = qreal(runs[e].second - runs[e].first);
+        spacing = std::max(spacing, needed / blanks - plain.horizontalAdvance(u' '));
+    }
+    font.setWordSpacing(std::ceil(spacing));
+    caption->setFont(font);
+
+    const QFontMetrics metrics(font);
+    const QRect row = caption->geometry();
+    caption->resize(std::max(metrics.horizontalAdvance(text) + 2, row.width()), row.height());
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+        const int left = metrics.horizontalAdvance(text.left(runs[e].first)) + Margin;
+        const int right = metrics.horizontalAdvance(text.left(runs[e].second)) - Margin;
+        edits[e]->setGeometry(row.x() + left, row.y() + (row.height() - 20) / 2, right - left, 20);
+    }
+}
 
 QRect fieldAt(int top)
 {
@@ -176,6 +228,7 @@ void OrderPanel::buildControls()
     m_year = addEdit(m_group, u"编辑框"_s + prefix + u"年份"_s, QRect(72, 48, 64, 20));
     m_month = addEdit(m_group, u"编辑框"_s + prefix + u"月份"_s, QRect(152, 48, 40, 20));
     m_day = addEdit(m_group, u"编辑框"_s + prefix + u"日期"_s, QRect(208, 48, 40, 20));
+    layOutDateRow(dateFrame, {m_year, m_month, m_day});
 
     addCaption(m_group, QStringLiteral("厂商地址："), design.partyTop);
     m_party = addCombo(m_group, u"组合框"_s + prefix + u"厂商地址"_s, fieldAt(design.partyTop), true);

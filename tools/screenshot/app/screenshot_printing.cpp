@@ -1,4 +1,4 @@
-#include "app/screenshot_printing.h"
+#include "tools/screenshot/app/screenshot_printing.h"
 
 #include "reports/ui/print_settings_window.h"
 #include "reports/ui/report_preview_dialog.h"

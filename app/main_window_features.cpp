@@ -1,0 +1,17 @@
+#include "app/main_window_features.h"
+
+#include "ledgers/ui/ledgers_installer.h"
+#include "reports/ui/reports_installer.h"
+
+MakerContact makerContact()
+{
+    return {QUrl(QStringLiteral("https://zelquor.example.com/")), QStringLiteral("400-000-0000")};
+}
+
+std::vector<MainWindowInstaller> mainWindowFeatures()
+{
+    return {[](MainWindow &window, MainWindowHooks &hooks) {
+        Ledgers *ledgers = installLedgers(window, hooks);
+        installReports(window, hooks, *ledgers);
+    }};
+}

@@ -1,0 +1,279 @@
+// zelquor-screenshot --root DIR --account NAME --password PW --out DIR [--create]
+// Logs in to an account under DIR/Zelquor软件/Zelquor进销存 as a user would, and writes PNGs of the
+// login window, of every page of the main window, of the panels that F3 and F4 open on the
+// purchase and sales pages, and of one question box, then ends. With --create a missing account
+// is created empty first (a new user's first look). Prompts the program makes meanwhile are not
+// shown but written to standard error and cancelled.
+
+#include "app/main_window_features.h"
+#include "common/store/session_state.h"
+#include "common/ui/chinese_dialogs.h"
+#include "common/ui/dialog_prompter.h"
+#include "common/ui/skin.h"
+#include "shell/core/account_setup.h"
+#include "shell/core/main_pages.h"
+#include "shell/core/toolbar_actions.h"
+#include "shell/ui/login_window.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/shell_windows.h"
+#include "tools/screenshot/app/screenshot_printing.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Answers nothing: a screenshot run must never wait for a person.
+class HeadlessPrompter : public Prompter {
+public:
+    void message(const QString &title, const QString &text, MessageIcon) override { note(title, text); }
+    bool question(const QString &title, const QString &text) override
+    {
+        note(title, text);
+        return false;
+    }
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &, InputEcho) override
+    {
+        note(title, prompt);
+        return std::nullopt;
+    }
+    std::optional<QString> openFileName(const QString &title, const QString &, const QString &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+    std::optional<QString> saveFileName(const QString &title, const QString &, const QString &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+    std::optional<QString> folder(const QString &title, const QString &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+    std::optional<QColor> colour(const QString &title, const QColor &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+    std::optional<QFont> font(const QString &title, const QFont &) override
+    {
+        note(title, {});
+        return std::nullopt;
+    }
+
+private:
+    static void note(const QString &title, const QString &text)
+    {
+        std::fprintf(stderr, "screenshot: prompt [%s] %s\n", qPrintable(title), qPrintable(text));
+    }
+};
+
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class Shooter {
+public:
+    explicit Shooter(const QString &folder) : m_out(folder) {}
+
+    void save(QWidget *widget, const QString &name)
+    {
+        const QString path = m_out.filePath(name + QStringLiteral(".png"));
+        const bool saved = widget->grab().save(path, "PNG");
+        std::fprintf(stderr, "screenshot: %s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+        m_failures += saved ? 0 : 1;
+    }
+    int failures() const { return m_failures; }
+
+private:
+    QDir m_out;
+    int m_failures = 0;
+};
+
+// The toolbar button that shows each page; page 7 has none.
+int toolbarButtonFor(int page)
+{
+    for (int button = 0; button < ToolbarButtonCount; ++button) {
+        if (toolbarAction(button).page == page)
+            return button;
+    }
+    return -1;
+}
+
+void showPage(MainWindow &main, int page)
+{
+    const int button = toolbarButtonFor(page);
+    if (button >= 0)
+        main.handleToolbarButton(button);
+    else
+        main.mainTab()->setCurrentIndex(page);
+    main.jobs().waitForIdle(120000);
+    settle(200);
+}
+
+// With several years nothing is chosen when the statistics page opens: the picture shows the
+// first year, as a user's pick would.
+void pickFirstStatisticsYear(MainWindow &main)
+{
+    auto *years = main.findChild<QComboBox *>(QStringLiteral("组合框_数据统计_金额统计_年份"));
+    if (!years || years->count() == 0 || years->currentIndex() >= 0)
+        return;
+    years->setCurrentIndex(0);
+    emit years->activated(0);
+    main.jobs().waitForIdle(120000);
+}
+
+// The ranking page beyond its first view: the amount chart, the customer ranking and the
+// breakdown of its top row.
+void saveRankingViews(MainWindow &main, Shooter &shooter)
+{
+    main.handleToolbarButton(7);
+    main.jobs().waitForIdle(120000);
+    auto *analysis = main.findChild<QTabWidget *>(QStringLiteral("选择夹_排行榜统计"));
+    auto *rankings = main.findChild<QTabWidget *>(QStringLiteral("选择夹_销量排行榜"));
+    if (!analysis || !rankings)
+        return;
+    const auto take = [&](const QString &name) {
+        main.jobs().waitForIdle(120000);
+        settle(200);
+        shooter.save(&main, name);
+    };
+    analysis->setCurrentIndex(1);
+    take(QStringLiteral("09-鞋底排行榜-金额"));
+    rankings->setCurrentIndex(1);
+    take(QStringLiteral("09-鞋底排行榜-客户"));
+    if (auto *customers = main.findChild<QAbstractItemView *>(QStringLiteral("超级列表框_客户销量排行榜"))) {
+        const QModelIndex top = customers->model()->index(0, 1);
+        if (top.isValid()) {
+            customers->setCurrentIndex(top);
+            emit customers->doubleClicked(top);
+            take(QStringLiteral("09-鞋底排行榜-客户分析"));
+        }
+    }
+}
+
+// A question box of the running program, as the user sees it: its picture, then 取消.
+void shootQuestionBox(Shooter &shooter)
+{
+    DialogPrompter real;
+    QTimer::singleShot(300, [&shooter] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        shooter.save(box, QStringLiteral("20-提问框"));
+        for (QAbstractButton *button : box->findChildren<QAbstractButton *>()) {
+            if (button->text() == QStringLiteral("取消"))
+                button->click();
+        }
+    });
+    real.question(QStringLiteral("提示"), QStringLiteral("确定要删除选中的记录吗？"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelquor进销存"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    attachSkin(app);
+    installChineseTranslations(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes pictures of the windows of Zelquor进销存."));
+    parser.addHelpOption();
+    const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("Drive root that holds Zelquor软件."), QStringLiteral("DIR"));
+    const QCommandLineOption account(QStringLiteral("account"), QStringLiteral("Account name."), QStringLiteral("NAME"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Account password."), QStringLiteral("PW"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("DIR"));
+    const QCommandLineOption create(QStringLiteral("create"), QStringLiteral("Create the account empty when it is missing."));
+    parser.addOptions({root, account, password, out, create});
+    parser.process(app);
+    if (!parser.isSet(root) || !parser.isSet(account) || !parser.isSet(password) || !parser.isSet(out)
+        || !QDir().mkpath(parser.value(out))) {
+        std::fprintf(stderr, "zelquor-screenshot: --root, --account, --password and --out are required\n");
+        return 2;
+    }
+
+    SessionState session;
+    HeadlessPrompter prompter;
+    UiTiming timing;
+    timing.loginFadeOutStepUs = 0;
+    timing.mainWindowFadeInStepUs = 0;
+    ShellServices services{Paths(parser.value(root)), session, prompter, timing, KdfCost::standard(),
+                           [](int) {}, [](const QUrl &) {}, makerContact()};
+
+    const auto folder = services.paths.accountFolder(parser.value(account));
+    if (!folder) {
+        std::fprintf(stderr, "zelquor-screenshot: not a plain account name\n");
+        return 2;
+    }
+    if (parser.isSet(create) && !QDir(*folder).exists()
+        && !initializeAccount(services.paths, *folder, parser.value(password), KdfCost::minimal()).ok) {
+        std::fprintf(stderr, "zelquor-screenshot: cannot create the account\n");
+        return 1;
+    }
+
+    Shooter shooter(parser.value(out));
+    ShellWindows windows(services, mainWindowFeatures());
+    LoginWindow *login = windows.showLoginWindow();
+    settle(300);
+    shooter.save(login, QStringLiteral("00-登录"));
+
+    login->findChild<QComboBox *>(QStringLiteral("_启动窗口_登录选择夹_组合框_帐号"))->setEditText(parser.value(account));
+    login->findChild<QLineEdit *>(QStringLiteral("_启动窗口_登录选择夹_编辑框_密码"))->setText(parser.value(password));
+    login->logIn();
+    MainWindow *main = windows.mainWindow();
+    if (!main || !main->isVisible()) {
+        std::fprintf(stderr, "zelquor-screenshot: the login did not reach the main window\n");
+        return 1;
+    }
+    main->jobs().waitForIdle(120000);
+    settle(500);
+
+    for (int page = 0; page < MainPageCount; ++page) {
+        showPage(*main, page);
+        if (page == pageIndex(MainPage::Statistics))
+            pickFirstStatisticsYear(*main);
+        shooter.save(main, QStringLiteral("%1-%2").arg(page + 1, 2, 10, QLatin1Char('0')).arg(mainPageTitle(page)));
+    }
+
+    saveRankingViews(*main, shooter);
+    const int printingFailures = shootPrinting(*main, QDir(parser.value(out)));
+
+    // The floating panels of the two ledger pages, opened by their keys.
+    for (const MainPage page : {MainPage::Purchase, MainPage::Sales}) {
+        for (const Hotkey key : {Hotkey::F3, Hotkey::F4}) {
+            if (main->hooks().closePurchasePagePanels)
+                main->hooks().closePurchasePagePanels();
+            if (main->hooks().closeSalesPagePanels)
+                main->hooks().closeSalesPagePanels();
+            showPage(*main, pageIndex(page));
+            main->handleGlobalHotkey(key);
+            main->jobs().waitForIdle(120000);
+            settle(300);
+            shooter.save(main, QStringLiteral("1%1-%2-%3")
+                                   .arg(pageIndex(page))
+                                   .arg(mainPageTitle(pageIndex(page)), key == Hotkey::F3 ? QStringLiteral("F3") : QStringLiteral("F4")));
+        }
+    }
+    showPage(*main, pageIndex(MainPage::Sales));
+    shootQuestionBox(shooter);
+    return shooter.failures() + printingFailures == 0 ? 0 : 1;
+}
