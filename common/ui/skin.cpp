@@ -33,7 +33,7 @@ QComboBox {
 QPushButton {
     border: 1px solid #9fb3cc;
     border-radius: 4px;
-    padding: 4px 6px;
+    padding: 3px 6px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6edf6);
     color: #1f2d3d;
 }
