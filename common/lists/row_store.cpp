@@ -333,6 +333,34 @@ bool RowStore::removeRows(int first, int count)
     return true;
 }
 
+bool RowStore::removeRowSet(const std::vector<int> &rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= rowCount() || (i > 0 && rows[i] <= rows[i - 1]))
+            return false;
+    }
+    if (rows.empty())
+        return true;
+    // One pass that keeps every row not listed: the same rows remain, in the same order, as
+    // when the listed rows are removed one by one from the highest down.
+    std::size_t kept = std::size_t(rows.front());
+    std::size_t next = 0;
+    for (std::size_t r = kept; r < m_index.size(); ++r) {
+        if (next < rows.size() && int(r) == rows[next]) {
+            retire(m_index[r]);
+            ++next;
+        } else {
+            m_index[kept++] = m_index[r];
+        }
+    }
+    m_index.resize(kept);
+    if (m_index.empty())
+        clear();
+    else
+        compactIfWasteful();
+    return true;
+}
+
 void RowStore::clear()
 {
     std::vector<RowRef>().swap(m_index);

@@ -84,6 +84,9 @@ public:
     bool setCell(int row, int column, QStringView text);
     bool removeRows(int first, int count);
     bool removeRow(int row) { return removeRows(row, 1); }
+    // Removes the listed rows (ascending and distinct) in one pass; the rows behind them move up.
+    // False, and nothing changes, when the list is not ascending or names a row that is not there.
+    bool removeRowSet(const std::vector<int> &rows);
     // Removes all rows and frees their memory; the column count and colour mode stay.
     void clear();
     // Room in the row index; the cell bytes grow chunk by chunk anyway.

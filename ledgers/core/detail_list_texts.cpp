@@ -60,3 +60,25 @@ QString sortOrderNotSaved()
 }
 
 } // namespace detail_list_texts
+
+namespace detail_list_texts {
+
+QString promptTitle() { return QStringLiteral("提示"); }
+QString deleteQuestion() { return QStringLiteral("您确定要删除吗？"); }
+QString deleting() { return QStringLiteral("正在删除......"); }
+QString deleted() { return QStringLiteral("删除成功！"); }
+
+QString deleteFailed()
+{
+    return QStringLiteral("删除失败！数据库写入出错，未能删除的项目仍保留在列表中，请检查数据后再试！");
+}
+
+QString batchDateRunning() { return QStringLiteral("正在批量修改中......"); }
+QString purchaseBatchDateDone() { return QStringLiteral("批量修改进货日期完成！"); }
+
+QString batchDateFailed(int written)
+{
+    return QStringLiteral("批量修改日期失败！数据库写入出错，只修改了%1条记录的日期，请检查数据后再试！").arg(written);
+}
+
+} // namespace detail_list_texts

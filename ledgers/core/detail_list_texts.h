@@ -26,3 +26,19 @@ QString loadModeNotSaved();
 QString sortOrderNotSaved();
 
 } // namespace detail_list_texts
+
+// The texts of deleting rows' records and of the batch date change.
+namespace detail_list_texts {
+
+QString promptTitle();
+QString deleteQuestion();
+QString deleting();
+QString deleted();
+// A record could not be deleted: the rows whose records are still there stay in the list.
+QString deleteFailed();
+QString batchDateRunning();
+QString purchaseBatchDateDone();
+// A record could not be written: the rows showing the records not reached keep their dates.
+QString batchDateFailed(int written);
+
+} // namespace detail_list_texts

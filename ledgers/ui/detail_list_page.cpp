@@ -5,15 +5,18 @@
 #include "common/store/account.h"
 #include "common/store/session_state.h"
 #include "common/text/number_text.h"
+#include "common/text/date_text.h"
 #include "common/ui/busy_lock.h"
 #include "common/ui/job_runner.h"
 #include "common/ui/lists/column_content.h"
-#include "common/ui/lists/list_view.h"
+#include "common/ui/prompter.h"
 #include "common/ui/lists/row_store_model.h"
 #include "common/ui/status_reporter.h"
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/detail_list_texts.h"
+#include "ledgers/core/detail_record_changes.h"
 #include "ledgers/ui/detail_list_menu.h"
+#include "ledgers/ui/detail_list_view.h"
 #include "ledgers/ui/detail_summary_bar.h"
 
 #include <QGroupBox>
@@ -59,8 +62,9 @@ struct DetailListPage::LoadedList {
     ColumnContent content;
 };
 
-DetailListPage::DetailListPage(LedgerSide side, const DetailListsContext &context, QObject *parent)
-    : QObject(parent), m_side(side), m_layout(detailListLayout(side)), m_context(context)
+DetailListPage::DetailListPage(LedgerSide side, const DetailListsContext &context, SelectionAnchor &anchor,
+                               QObject *parent)
+    : QObject(parent), m_side(side), m_layout(detailListLayout(side)), m_context(context), m_anchor(anchor)
 {
     buildControls(side == LedgerSide::Sales ? context.salesPage : context.purchasePage);
 }
@@ -73,7 +77,7 @@ void DetailListPage::buildControls(QWidget *page)
     m_group->setGeometry(GroupGeometry);
 
     m_model = new RowStoreModel(m_layout.list.titles(), this);
-    m_list = new ListView(m_group);
+    m_list = new DetailListView(m_group);
     m_list->setObjectName(names.list);
     m_list->setModel(m_model);
     m_list->setGeometry(ListGeometry);
@@ -95,12 +99,27 @@ void DetailListPage::buildControls(QWidget *page)
     m_menu = new DetailListMenu(m_side, m_list);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_menu->popup(m_list->viewport()->mapToGlobal(pos)); });
+            [this](const QPoint &pos) { showListMenu(m_list->viewport()->mapToGlobal(pos)); });
+    m_list->keyHandler = [this](ListKey key, int modifiers) { return handleListKey(key, modifiers); };
+    connect(m_list, &DetailListView::userChangedCurrentRow, this, &DetailListPage::handleCurrentChanged);
     connect(m_menu, &DetailListMenu::refreshChosen, this, &DetailListPage::refresh);
     connect(m_menu, &DetailListMenu::sortOrderChosen, this, &DetailListPage::setSortOrder);
     connect(m_menu, &DetailListMenu::fitColumnsChosen, this, &DetailListPage::fitColumns);
     connect(m_menu, &DetailListMenu::showColumnChosen, this, &DetailListPage::showColumn);
     connect(m_menu, &DetailListMenu::showAllColumnsChosen, this, &DetailListPage::showAllColumns);
+    connect(m_menu, &DetailListMenu::deleteRecordsChosen, this, &DetailListPage::deleteRecords);
+    connect(m_menu, &DetailListMenu::removeRowsChosen, this, &DetailListPage::removeRows);
+    connect(m_menu, &DetailListMenu::selectSamePartyChosen, this, [this] { selectSamePartyRows(false); });
+    connect(m_menu, &DetailListMenu::selectSamePartyItemChosen, this, [this] { selectSamePartyRows(true); });
+    connect(m_menu, &DetailListMenu::invertSelectionChosen, this, &DetailListPage::invertSelection);
+    connect(m_menu, &DetailListMenu::dateRangeFilterChosen, this, [this] {
+        if (dateRangeFilterRequested)
+            dateRangeFilterRequested();
+    });
+    connect(m_menu, &DetailListMenu::batchDateChosen, this, [this] {
+        if (batchDateRequested)
+            batchDateRequested();
+    });
 
     connect(m_summary->showAllButton(), &QAbstractButton::clicked, this, &DetailListPage::showAll);
     connect(m_summary->sortButton(), &QAbstractButton::clicked, this, &DetailListPage::sortForward);
@@ -426,4 +445,218 @@ void DetailListPage::setPrintPage(std::function<void()> print)
     const bool available = bool(m_printPage);
     m_menu->printPageAction()->setEnabled(available);
     m_summary->printButton()->setEnabled(available);
+}
+
+// --- selection and keys --------------------------------------------------------------------
+
+ListSelectionFacts DetailListPage::selectionFacts() const
+{
+    ListSelectionFacts facts;
+    facts.rowCount = m_model->rowCount();
+    const std::vector<ListRowRange> ranges = m_list->selectedRowRanges();
+    if (!ranges.empty()) {
+        facts.currentRow = ranges.front().first;
+        facts.bottomRow = ranges.back().last;
+    }
+    return facts;
+}
+
+std::vector<int> DetailListPage::selectedRows() const
+{
+    return rowsOf(rowRangesOf(m_list->selectedRowRanges()));
+}
+
+bool DetailListPage::handleListKey(ListKey key, int modifiers)
+{
+    if (m_context.busyLock->isBusy())
+        return false;
+    const ListKeyOutcome outcome = listKeyOutcome(key, modifiers, selectionFacts(), m_anchor.row);
+    if (outcome.deleteRecords)
+        deleteRecords();
+    if (outcome.removeRows)
+        removeRows();
+    if (outcome.deselect >= 0)
+        m_list->deselectRows(outcome.deselect, outcome.deselect);
+    if (outcome.select)
+        m_list->selectRows(outcome.select->first, outcome.select->last);
+    if (outcome.focusRow >= 0)
+        m_list->focusRow(outcome.focusRow);
+    m_anchor.row = outcome.anchor;
+    if (outcome.showSelectionTotals)
+        showSelectionTotals();
+    // The list's own Ctrl+Up and Ctrl+Down would only move the focus off the block's edge.
+    return (key == ListKey::Up || key == ListKey::Down) && modifiers == CtrlModifier;
+}
+
+void DetailListPage::handleCurrentChanged()
+{
+    showSelectionTotals();
+    m_anchor.row = anchorAfterCurrentChanged(selectionFacts());
+}
+
+void DetailListPage::showListMenu(const QPoint &global)
+{
+    // The sales menu refreshes the figures first, the purchase menu after its enabling.
+    if (m_side == LedgerSide::Sales)
+        showSelectionTotals();
+    DetailListMenu::State state;
+    state.hasCurrentRow = selectionFacts().currentRow >= 0;
+    state.selectedRows = m_list->selectedRowCount();
+    if (m_side == LedgerSide::Purchase)
+        showSelectionTotals();
+    for (int c = 0; c < m_layout.columnCount(); ++c)
+        state.columnHidden.push_back(!m_list->isColumnShown(c));
+    state.canFilterByDate = bool(dateRangeFilterRequested);
+    state.canPrint = bool(m_printPage);
+    m_menu->prepare(state);
+    m_menu->popup(global);
+}
+
+void DetailListPage::selectSamePartyRows(bool sameItem)
+{
+    const int current = selectionFacts().currentRow;
+    if (current < 0)
+        return;
+    const RowStore &rows = m_model->rows();
+    std::vector<CellMatch> cells{{1, rows.cell(current, 1)}};
+    if (sameItem)
+        cells.push_back({2, rows.cell(current, 2)});
+    QItemSelection selection;
+    for (const RowRange &range : rangesOfRows(rowsMatching(rows, cells)))
+        selection.select(m_model->index(range.first, 0), m_model->index(range.last, 0));
+    m_list->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void DetailListPage::invertSelection()
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    const QItemSelection all(m_model->index(0, 0), m_model->index(rows - 1, 0));
+    m_list->selectionModel()->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
+void DetailListPage::removeRows()
+{
+    m_model->removeRowSet(selectedRows());
+    m_model->setColourMode(ListColourMode::SubsetRed);
+    showTotals();
+}
+
+// --- deletion ------------------------------------------------------------------------------
+
+RecordTable *DetailListPage::writableTable() const
+{
+    Account *account = m_context.account ? m_context.account() : nullptr;
+    return account && account->has(m_layout.list.table) ? &account->table(m_layout.list.table) : nullptr;
+}
+
+void DetailListPage::deleteRecords()
+{
+    if (!m_context.prompter->question(detail_list_texts::promptTitle(), detail_list_texts::deleteQuestion()))
+        return;
+    m_order.whenIdle([this] {
+        RecordTable *table = writableTable();
+        if (!table)
+            return;
+        const std::vector<int> rows = selectedRows();
+        const QStringList codes = columnTexts(m_model->rows(), m_layout.codeColumn, rows);
+        auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
+        const bool reports = m_side == LedgerSide::Sales;
+        if (reports) {
+            m_context.status->setProgressMaximum(int(rows.size()));
+            m_context.status->setProgressValue(0);
+            m_context.status->showMessage(detail_list_texts::deleting());
+        }
+        m_order.jobStarted();
+        m_context.jobs->run(
+            [table, codes, reports](JobContext &job) {
+                std::function<void(int, int)> progress;
+                if (reports) {
+                    job.setProgressText(detail_list_texts::deleting());
+                    progress = [&job](int step, int total) { job.progress(step, total); };
+                }
+                return deleteRecordsByCode(*table, codes, progress);
+            },
+            [page = QPointer<DetailListPage>(this), hold, rows](RecordDeletion result) mutable {
+                if (page) {
+                    page->finishDeletion(rows, result);
+                    page->m_order.jobDelivered();
+                }
+                hold->release();
+                if (page)
+                    emit page->deletionFinished();
+            });
+    });
+}
+
+void DetailListPage::finishDeletion(const std::vector<int> &rows, const RecordDeletion &result)
+{
+    StatusReporter &status = *m_context.status;
+    if (m_side == LedgerSide::Sales) {
+        status.setProgressMaximum(int(rows.size()));
+        status.setProgressValue(int(rows.size()));
+        if (!result.failed())
+            status.showMessage(detail_list_texts::deleted());
+    }
+    std::vector<int> leaving;
+    for (const int k : result.removableRows())
+        leaving.push_back(rows[std::size_t(k)]);
+    m_model->removeRowSet(leaving);
+    status.setProgressValue(0);
+    showTotals();
+    m_list->setFocus();
+    if (result.failed())
+        m_context.prompter->message(detail_list_texts::promptTitle(), detail_list_texts::deleteFailed(),
+                                    MessageIcon::Warning);
+}
+
+// --- batch date ----------------------------------------------------------------------------
+
+void DetailListPage::applyBatchDate(const QDate &date)
+{
+    m_order.whenIdle([this, date] {
+        RecordTable *table = writableTable();
+        if (!table)
+            return;
+        const QStringList codes = columnTexts(m_model->rows(), m_layout.codeColumn, selectedRows());
+        auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
+        const int records = table->count();
+        m_context.status->setProgressMaximum(records);
+        m_context.status->setProgressValue(0);
+        m_context.status->showMessage(detail_list_texts::batchDateRunning());
+        const int step = m_side == LedgerSide::Sales ? 24 : 16;
+        const QString field = m_layout.list.columns[std::size_t(m_layout.dateColumn)].field;
+        m_order.jobStarted();
+        m_context.jobs->run(
+            [table, codes, date, step, field, records](JobContext &job) {
+                job.setProgressText(detail_list_texts::batchDateRunning());
+                return ::applyBatchDate(*table, field, codes, date, step,
+                                        [&job, records](int j) { job.progress(j, records); });
+            },
+            [page = QPointer<DetailListPage>(this), hold, date](BatchDateResult result) mutable {
+                if (page) {
+                    page->finishBatchDate(result, date);
+                    page->m_order.jobDelivered();
+                }
+                hold->release();
+                if (page)
+                    emit page->batchDateFinished();
+            });
+    });
+}
+
+void DetailListPage::finishBatchDate(const BatchDateResult &result, const QDate &date)
+{
+    // Only rows whose records hold the new date show it.
+    const std::vector<int> rows = rowsShowingCodes(m_model->rows(), m_layout.codeColumn, result.writtenCodes);
+    m_model->setColumnCells(rows, m_layout.dateColumn, dateText(date));
+    m_context.status->setProgressValue(0);
+    if (result.failed()) {
+        m_context.status->showMessage(QString());
+        m_context.prompter->message(detail_list_texts::promptTitle(),
+                                    detail_list_texts::batchDateFailed(result.recordsWritten), MessageIcon::Warning);
+        return;
+    }
+    m_context.status->showMessage(m_side == LedgerSide::Purchase ? detail_list_texts::purchaseBatchDateDone() : QString());
 }

@@ -3,7 +3,9 @@
 #include "common/store/account_settings.h"
 #include "common/store/ledger_side.h"
 #include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/list_selection.h"
 #include "ledgers/core/list_totals.h"
+#include "ledgers/ui/detail_list_view.h"
 #include "ledgers/ui/detail_lists_context.h"
 #include "ledgers/ui/list_job_order.h"
 
@@ -18,7 +20,11 @@ class DetailListMenu;
 class JobContext;
 struct ColumnContent;
 class DetailSummaryBar;
-class ListView;
+
+class QDate;
+class QPoint;
+struct BatchDateResult;
+struct RecordDeletion;
 class QGroupBox;
 class QLabel;
 class RecordTable;
@@ -38,12 +44,20 @@ class DetailListPage : public QObject {
     Q_OBJECT
 
 public:
-    DetailListPage(LedgerSide side, const DetailListsContext &context, QObject *parent = nullptr);
+    // `anchor` is the selection anchor that both detail lists share; it outlives the page.
+    DetailListPage(LedgerSide side, const DetailListsContext &context, SelectionAnchor &anchor,
+                   QObject *parent = nullptr);
+
+    // 筛选指定日期 of the pop-up menu, carried out by the date-range filter; the entry is disabled
+    // while it is unset. (打印本页 comes through setPrintPage.)
+    std::function<void()> dateRangeFilterRequested;
+    // 批量修改日期 (the panel is shared by both lists and opened by their owner).
+    std::function<void()> batchDateRequested;
 
     LedgerSide side() const { return m_side; }
     const DetailListLayout &layout() const { return m_layout; }
     QGroupBox *group() const { return m_group; }
-    ListView *list() const { return m_list; }
+    DetailListView *list() const { return m_list; }
     RowStoreModel *model() const { return m_model; }
     QLabel *loadingNotice() const { return m_loadingNotice; }
     DetailSummaryBar *summary() const { return m_summary; }
@@ -95,7 +109,38 @@ public:
     // What 打印本页 and the print button do; both stay disabled while it is unset.
     void setPrintPage(std::function<void()> print);
 
+    // --- selection, keys and deletion ---
+
+    // A key arriving at the list, before the list's own handling; true when that handling is to
+    // be left out. Refused while the busy lock is held.
+    bool handleListKey(ListKey key, int modifiers);
+    // The user made another row current: the figures, then the anchor.
+    void handleCurrentChanged();
+    // Prepares the pop-up menu for the present selection and columns and pops it up at `global`.
+    void showListMenu(const QPoint &global);
+    // The list's current row (its lowest selected row) and its highest selected row.
+    ListSelectionFacts selectionFacts() const;
+    // The selected rows, ascending.
+    std::vector<int> selectedRows() const;
+
+    // 删除数据: asks, then deletes the records of the selected rows from the table and the rows
+    // from the list (a job under the busy lock).
+    void deleteRecords();
+    // 仅删除表项: the selected rows leave the list only, which turns red.
+    void removeRows();
+    // 批量选择: every row of the current row's party (and, with `sameItem`, its item) is selected
+    // besides those already selected; 反选 inverts the selection.
+    void selectSamePartyRows(bool sameItem);
+    void invertSelection();
+
+    // 确定修改 of the batch date panel for this list: `date` into the date field of every record
+    // behind a selected row and into the date column of the rows showing those records.
+    void applyBatchDate(const QDate &date);
+
 signals:
+    // A deletion or batch date change was delivered (its rows and totals are shown).
+    void deletionFinished();
+    void batchDateFinished();
     // The sales load has read its mode (the settings page shows it).
     void loadModeRead(SalesLoadMode mode);
     // Every load that got past the force check ends with this.
@@ -117,13 +162,16 @@ private:
     void showListTotals(const ListTotals &totals);
     QString selectionSumText(double sum) const;
     QString accountFolder() const;
+    RecordTable *writableTable() const;
+    void finishDeletion(const std::vector<int> &rows, const RecordDeletion &result);
+    void finishBatchDate(const BatchDateResult &result, const QDate &date);
 
     const LedgerSide m_side;
     const DetailListLayout &m_layout;
     DetailListsContext m_context;
 
     QGroupBox *m_group = nullptr;
-    ListView *m_list = nullptr;
+    DetailListView *m_list = nullptr;
     RowStoreModel *m_model = nullptr;
     QLabel *m_loadingNotice = nullptr;
     DetailSummaryBar *m_summary = nullptr;
@@ -131,4 +179,6 @@ private:
 
     ListJobOrder m_order;
     std::function<void()> m_printPage;
+
+    SelectionAnchor &m_anchor;
 };

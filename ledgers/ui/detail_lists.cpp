@@ -3,19 +3,72 @@
 #include "common/store/session_state.h"
 #include "common/ui/status_reporter.h"
 #include "ledgers/core/detail_list_texts.h"
+#include "ledgers/ui/batch_date_panel.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/sales_load_mode_box.h"
+
+#include <QDateEdit>
+#include <QPushButton>
 
 DetailLists::DetailLists(const DetailListsContext &context, QObject *parent)
     : QObject(parent), m_context(context)
 {
     Q_ASSERT(context.purchasePage && context.salesPage && context.settingsPage);
     Q_ASSERT(context.busyLock && context.status && context.jobs && context.session && context.account);
-    m_purchase = new DetailListPage(LedgerSide::Purchase, context, this);
-    m_sales = new DetailListPage(LedgerSide::Sales, context, this);
+    Q_ASSERT(context.prompter);
+    m_purchase = new DetailListPage(LedgerSide::Purchase, context, m_anchor, this);
+    m_sales = new DetailListPage(LedgerSide::Sales, context, m_anchor, this);
     m_loadModeBox = new SalesLoadModeBox(context.settingsPage);
     connect(m_sales, &DetailListPage::loadModeRead, m_loadModeBox, &SalesLoadModeBox::showMode);
     connect(m_loadModeBox, &SalesLoadModeBox::modeChosen, this, &DetailLists::setSalesLoadMode);
+
+    QWidget *window = context.mainWindow ? context.mainWindow : context.salesPage->window();
+    m_batchDatePanel = new BatchDatePanel(window);
+    m_purchase->batchDateRequested = [this] { openPurchaseBatchDate(); };
+    m_sales->batchDateRequested = [this] { openSalesBatchDate(); };
+    connect(m_batchDatePanel->confirmButton(), &QAbstractButton::clicked, this, &DetailLists::applyBatchDate);
+    connect(m_batchDatePanel->cancelButton(), &QAbstractButton::clicked, this, &DetailLists::closeBatchDatePanel);
+}
+
+void DetailLists::openSalesBatchDate() { openBatchDate(1); }
+void DetailLists::openPurchaseBatchDate() { openBatchDate(0); }
+
+void DetailLists::openBatchDate(int mode)
+{
+    if (!m_batchDateToolbarHold.holds())
+        m_batchDateToolbarHold = m_context.busyLock->hold(BusyScope::ToolbarOnly);
+    if (QWidget *group = m_context.batchDateGroup ? m_context.batchDateGroup() : nullptr)
+        group->setEnabled(false);
+    showBatchDatePanel(mode);
+}
+
+void DetailLists::showBatchDatePanel(int mode)
+{
+    m_batchDatePanel->move(BatchDatePanel::OpenedAt);
+    if (mode == 0 || mode == 1)
+        m_batchDatePanel->setMode(QString::number(mode));
+    m_batchDatePanel->show();
+    m_batchDatePanel->raise();
+}
+
+void DetailLists::applyBatchDate()
+{
+    m_batchDatePanel->hide();
+    const QString mode = m_batchDatePanel->mode();
+    if (mode == QLatin1String("0") || mode == QLatin1String("1")) {
+        DetailListPage &list = mode == QLatin1String("1") ? *m_sales : *m_purchase;
+        // The rows selected now count; the job holds the busy lock while it writes.
+        list.applyBatchDate(m_batchDatePanel->dateBox()->date());
+    }
+    closeBatchDatePanel();
+}
+
+void DetailLists::closeBatchDatePanel()
+{
+    if (QWidget *group = m_context.batchDateGroup ? m_context.batchDateGroup() : nullptr)
+        group->setEnabled(true);
+    m_batchDateToolbarHold.release();
+    m_batchDatePanel->hide();
 }
 
 void DetailLists::loadSalesList(bool forceReload) { m_sales->load(forceReload); }

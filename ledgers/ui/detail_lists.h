@@ -1,10 +1,13 @@
 #pragma once
 
 #include "common/store/account_settings.h"
+#include "common/ui/busy_lock.h"
+#include "ledgers/core/list_selection.h"
 #include "ledgers/ui/detail_lists_context.h"
 
 #include <QObject>
 
+class BatchDatePanel;
 class DetailListPage;
 class SalesLoadModeBox;
 
@@ -23,6 +26,9 @@ public:
     DetailListPage &sales() const { return *m_sales; }
     DetailListPage &page(LedgerSide side) const { return side == LedgerSide::Sales ? *m_sales : *m_purchase; }
     SalesLoadModeBox &loadModeBox() const { return *m_loadModeBox; }
+    BatchDatePanel &batchDatePanel() const { return *m_batchDatePanel; }
+    // The row that keyboard-grown selections keep, shared by both lists.
+    const SelectionAnchor &selectionAnchor() const { return m_anchor; }
 
     void loadSalesList(bool forceReload);
     void loadPurchaseList(bool forceReload);
@@ -56,11 +62,27 @@ public:
     void showAllSalesColumns();
     void showAllPurchaseColumns();
 
+    // 批量修改日期 of each list: the toolbar and the supplier directory's group box are disabled
+    // while the panel is open for that list.
+    void openSalesBatchDate();
+    void openPurchaseBatchDate();
+    // Places the panel at its opening place and shows it; mode 0 is the purchase list, 1 the sales
+    // list, any other mode keeps the one it had.
+    void showBatchDatePanel(int mode);
+    // 确定修改: the selected rows of the panel's list take the date; then the panel closes.
+    void applyBatchDate();
+    // 取消, and the end of applyBatchDate: enables what opening disabled and hides the panel.
+    void closeBatchDatePanel();
+
 private:
     void setSalesLoadMode(SalesLoadMode mode);
+    void openBatchDate(int mode);
 
     DetailListsContext m_context;
     DetailListPage *m_purchase = nullptr;
     DetailListPage *m_sales = nullptr;
     SalesLoadModeBox *m_loadModeBox = nullptr;
+    SelectionAnchor m_anchor;
+    BatchDatePanel *m_batchDatePanel = nullptr;
+    BusyLock::Holder m_batchDateToolbarHold;
 };

@@ -3,6 +3,7 @@
 #include "ledgers/ui/detail_lists.h"
 #include "shell/ui/main_window.h"
 
+#include <QGroupBox>
 #include <QPointer>
 
 DetailLists *installDetailLists(MainWindow &window, MainWindowHooks &hooks)
@@ -12,7 +13,9 @@ DetailLists *installDetailLists(MainWindow &window, MainWindowHooks &hooks)
     context.purchasePage = window.page(MainPage::Purchase);
     context.salesPage = window.page(MainPage::Sales);
     context.settingsPage = window.page(MainPage::Settings);
+    context.mainWindow = &window;
     context.busyLock = &window.busyLock();
+    context.prompter = &window.services().prompter;
     context.status = &window.status();
     context.jobs = &window.jobs();
     context.session = &window.services().session;
@@ -29,6 +32,11 @@ DetailLists *installDetailLists(MainWindow &window, MainWindowHooks &hooks)
     context.loadCustomerDirectory = [frame] {
         if (frame && frame->hooks().loadCustomerDirectory)
             frame->hooks().loadCustomerDirectory(false);
+    };
+
+    // The directories are installed after the lists: the group box is looked up when needed.
+    context.batchDateGroup = [frame]() -> QWidget * {
+        return frame ? frame->findChild<QGroupBox *>(QStringLiteral("分组框_进货商")) : nullptr;
     };
 
     auto *lists = new DetailLists(context, &window);

@@ -18,6 +18,7 @@
 #include "common/ui/lists/column_content.h"
 #include "common/ui/lists/row_store_model.h"
 #include "common/ui/status_reporter.h"
+#include "common/ui/testing/scripted_prompter.h"
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/detail_lists.h"
@@ -116,6 +117,7 @@ struct Frame {
     StatusReporter status{message, progress};
     JobRunner jobs{&status};
     SessionState session;
+    ScriptedPrompter prompter;
     std::unique_ptr<Account> account;
     std::unique_ptr<DetailLists> lists;
 
@@ -134,6 +136,7 @@ struct Frame {
         context.status = &status;
         context.jobs = &jobs;
         context.session = &session;
+        context.prompter = &prompter;
         context.account = [this] { return account.get(); };
         lists = std::make_unique<DetailLists>(context);
         window.resize(1360, 768);

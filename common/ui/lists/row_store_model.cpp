@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <utility>
+
 QColor listColour(ListColourMode mode)
 {
     return mode == ListColourMode::SubsetRed ? QColor(255, 0, 0) : QColor(0, 0, 255);
@@ -64,6 +67,49 @@ bool RowStoreModel::removeRows(int row, int count, const QModelIndex &parent)
     m_rows.removeRows(row, count);
     endRemoveRows();
     return true;
+}
+
+bool RowStoreModel::removeRowSet(const std::vector<int> &rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= m_rows.rowCount() || (i > 0 && rows[i] <= rows[i - 1]))
+            return false;
+    }
+    if (rows.empty())
+        return true;
+    // Runs of adjacent rows, removed from the highest down so that the lower indexes stay valid.
+    std::vector<std::pair<int, int>> runs;
+    for (const int row : rows) {
+        if (!runs.empty() && runs.back().second == row - 1)
+            runs.back().second = row;
+        else
+            runs.emplace_back(row, row);
+    }
+    // Each removal moves the rows behind it; past a few runs one pass and a reset cost less.
+    constexpr std::size_t MostRunsRemovedOneByOne = 16;
+    if (runs.size() <= MostRunsRemovedOneByOne) {
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            removeRows(run->first, run->second - run->first + 1);
+        return true;
+    }
+    beginResetModel();
+    m_rows.removeRowSet(rows);
+    endResetModel();
+    return true;
+}
+
+void RowStoreModel::setColumnCells(const std::vector<int> &rows, int column, const QString &text)
+{
+    int first = -1;
+    int last = -1;
+    for (const int row : rows) {
+        if (!m_rows.setCell(row, column, text))
+            continue;
+        first = first < 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (first >= 0)
+        emit dataChanged(index(first, column), index(last, column), {Qt::DisplayRole});
 }
 
 bool RowStoreModel::permuteRows(const std::vector<int> &newOrder)

@@ -34,6 +34,11 @@ public:
     bool setCell(int row, int column, const QString &text);
     void appendRow(const QStringList &cells);
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+    // Removes the listed rows (ascending and distinct); false, and nothing changes, otherwise.
+    // A few runs of adjacent rows go as row removals, many in one pass with a model reset.
+    bool removeRowSet(const std::vector<int> &rows);
+    // Sets column `column` of each listed row to `text`, with one change notice for them all.
+    void setColumnCells(const std::vector<int> &rows, int column, const QString &text);
 
     // Moves row newOrder[i] to position i. Selections and current items stay at their
     // positions (a row carries nothing but its texts). False, and nothing changes, unless

@@ -384,3 +384,37 @@ TEST(RowStore, EncodedRowsReadBackLikeAppendedOnes)
     model[3][2] = QStringLiteral("改");
     expectSame(encoded, model);
 }
+
+TEST(RowStore, RemovesARowSetLikeOneByOneFromTheHighest)
+{
+    struct Case {
+        std::vector<int> rows;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{0}, true},
+        {{9}, true},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, true},
+        {{1, 2, 5, 8}, true},
+        {{3, 2}, false},  // not ascending
+        {{2, 2}, false},  // twice
+        {{4, 10}, false}, // past the end
+        {{-1, 3}, false},
+    };
+    for (const Case &c : cases) {
+        RowStore store(2);
+        Model model;
+        for (int r = 0; r < 10; ++r) {
+            const QStringList row{QString::number(r), QStringLiteral("行%1").arg(r)};
+            store.appendRow(row);
+            model.push_back(row);
+        }
+        EXPECT_EQ(store.removeRowSet(c.rows), c.accepted);
+        if (c.accepted) {
+            for (auto it = c.rows.rbegin(); it != c.rows.rend(); ++it)
+                model.erase(model.begin() + *it);
+        }
+        expectSame(store, model);
+    }
+}

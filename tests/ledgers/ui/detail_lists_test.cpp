@@ -5,6 +5,7 @@
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
 #include "common/ui/status_reporter.h"
+#include "common/ui/testing/scripted_prompter.h"
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/ui/detail_list_menu.h"
 #include "ledgers/ui/detail_list_page.h"
@@ -42,6 +43,7 @@ struct Frame {
     StatusReporter status{message, progress};
     JobRunner jobs{&status};
     SessionState session;
+    ScriptedPrompter prompter;
     int completeSalesLoads = 0;
     int customerDirectoryLoads = 0;
     std::unique_ptr<DetailLists> lists;
@@ -60,6 +62,7 @@ struct Frame {
         context.status = &status;
         context.jobs = &jobs;
         context.session = &session;
+        context.prompter = &prompter;
         context.account = [this] { return data.isReady() ? &data.account() : nullptr; };
         context.completeSalesLoad = [this] { ++completeSalesLoads; };
         context.loadCustomerDirectory = [this] { ++customerDirectoryLoads; };

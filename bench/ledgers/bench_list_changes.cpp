@@ -1,0 +1,182 @@
+// Deleting and re-dating selected rows of a 1,000,000-record sales list (the 912-byte sales
+// detail records, protected), each measured from the codes of the selected rows to a table and a
+// list model that show the change:
+//   BM_DeleteSelectedRows   10,000 selected rows, one in a hundred: their records are looked up
+//                           by code, marked, the table purged once, the rows removed;
+//   BM_RedateSelectedRows   100,000 selected rows, one in ten: one pass over the table, a write
+//                           per record found, the date column of the rows showing them.
+// Counters: table_s is the table work alone, list_s the list model's part.
+//
+// The table is generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-changes)
+// and copied before each run, outside the timing.
+
+#include "bench/engine/sales_detail_table.h"
+
+#include "common/engine/record_table.h"
+#include "common/store/account_settings.h"
+#include "common/store/table_catalog.h"
+#include "common/text/date_text.h"
+#include "common/ui/lists/row_store_model.h"
+#include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/detail_list_load.h"
+#include "ledgers/core/detail_record_changes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Records = 1000000;
+const QString Password = QStringLiteral("bench2024");
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+QString dataFolder()
+{
+    const QString configured = qEnvironmentVariable("ZELQUOR_BENCH_DATA");
+    return (configured.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelquor-bench-changes") : configured) + u'/';
+}
+
+QString masterPath()
+{
+    return dataFolder() + QStringLiteral("销售详细-master.edb");
+}
+
+QString workPath()
+{
+    return dataFolder() + QStringLiteral("销售详细.edb");
+}
+
+bool prepareMaster()
+{
+    if (QFileInfo::exists(masterPath()))
+        return true;
+    QDir().mkpath(dataFolder());
+    std::fprintf(stderr, "generating %d sales records into %s ...\n", Records, qPrintable(masterPath()));
+    const QString staging = masterPath() + QStringLiteral(".part");
+    QFile::remove(staging);
+    if (!salesbench::writeSalesDetailTable(staging, Records))
+        return false;
+    {
+        auto opened = RecordTable::open(staging, QString());
+        if (!opened.table || opened.table->setPassword(Password, KdfCost::minimal()) != TableError::None)
+            return false;
+    }
+    return QFile::rename(staging, masterPath());
+}
+
+// A fresh copy of the table, opened, and its list as the ledger loads it.
+struct Fixture {
+    std::unique_ptr<RecordTable> table;
+    std::unique_ptr<RowStoreModel> model;
+
+    bool open()
+    {
+        table.reset();
+        QFile::remove(workPath());
+        if (!QFile::copy(masterPath(), workPath()))
+            return false;
+        table = std::move(RecordTable::open(workPath(), Password).table);
+        if (!table)
+            return false;
+        const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
+        DetailListLoadResult loaded =
+            loadDetailList(*table, {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::None}, {});
+        model = std::make_unique<RowStoreModel>(layout.list.titles());
+        model->setRows(std::move(loaded.rows));
+        return model->rowCount() == Records;
+    }
+};
+
+std::vector<int> everyNthRow(int step)
+{
+    std::vector<int> rows;
+    for (int r = step / 2; r < Records; r += step)
+        rows.push_back(r);
+    return rows;
+}
+
+void BM_DeleteSelectedRows(benchmark::State &state)
+{
+    if (!prepareMaster()) {
+        state.SkipWithError("cannot generate the table");
+        return;
+    }
+    const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
+    const std::vector<int> selected = everyNthRow(100);
+    double tableSeconds = 0;
+    double listSeconds = 0;
+    for (auto _ : state) {
+        Fixture fixture;
+        if (!fixture.open()) {
+            state.SkipWithError("cannot open the copy");
+            return;
+        }
+        const auto start = Clock::now();
+        const QStringList codes = columnTexts(fixture.model->rows(), layout.codeColumn, selected);
+        const RecordDeletion result = deleteRecordsByCode(*fixture.table, codes);
+        const auto tableDone = Clock::now();
+        std::vector<int> leaving;
+        for (const int k : result.removableRows())
+            leaving.push_back(selected[std::size_t(k)]);
+        fixture.model->removeRowSet(leaving);
+        state.SetIterationTime(secondsSince(start));
+        tableSeconds += std::chrono::duration<double>(tableDone - start).count();
+        listSeconds += secondsSince(tableDone);
+        if (result.failed() || fixture.table->count() != Records - int(selected.size())
+            || fixture.model->rowCount() != fixture.table->count())
+            state.SkipWithError("the deletion did not take");
+    }
+    state.counters["table_s"] = tableSeconds / double(state.iterations());
+    state.counters["list_s"] = listSeconds / double(state.iterations());
+}
+
+void BM_RedateSelectedRows(benchmark::State &state)
+{
+    if (!prepareMaster()) {
+        state.SkipWithError("cannot generate the table");
+        return;
+    }
+    const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
+    const std::vector<int> selected = everyNthRow(10);
+    const QDate day(2031, 5, 17);
+    double tableSeconds = 0;
+    double listSeconds = 0;
+    for (auto _ : state) {
+        Fixture fixture;
+        if (!fixture.open()) {
+            state.SkipWithError("cannot open the copy");
+            return;
+        }
+        const auto start = Clock::now();
+        const QStringList codes = columnTexts(fixture.model->rows(), layout.codeColumn, selected);
+        const BatchDateResult result = applyBatchDate(*fixture.table, fields::OrderDate, codes, day, 24, [](int) {});
+        const auto tableDone = Clock::now();
+        const std::vector<int> rows = rowsShowingCodes(fixture.model->rows(), layout.codeColumn, result.writtenCodes);
+        fixture.model->setColumnCells(rows, layout.dateColumn, dateText(day));
+        state.SetIterationTime(secondsSince(start));
+        tableSeconds += std::chrono::duration<double>(tableDone - start).count();
+        listSeconds += secondsSince(tableDone);
+        if (result.failed() || result.recordsWritten != int(selected.size()) || rows.size() != selected.size())
+            state.SkipWithError("the dates did not take");
+    }
+    state.counters["table_s"] = tableSeconds / double(state.iterations());
+    state.counters["list_s"] = listSeconds / double(state.iterations());
+}
+
+BENCHMARK(BM_DeleteSelectedRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_RedateSelectedRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
