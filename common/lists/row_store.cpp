@@ -268,6 +268,18 @@ void RowStore::appendEncodedRow(std::string_view encoded)
     m_index.push_back(ref);
 }
 
+RowStore RowStore::copy() const
+{
+    RowStore result(m_columnCount);
+    result.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const QByteArrayView bytes = rowBytes(row);
+        result.appendEncodedRow(std::string_view(bytes.data(), std::size_t(bytes.size())));
+    }
+    result.m_colourMode = m_colourMode;
+    return result;
+}
+
 bool RowStore::insertRow(int row, const QStringList &cells)
 {
     if (row < 0 || row > rowCount())

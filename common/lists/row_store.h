@@ -78,6 +78,10 @@ public:
     // columns to `out`; appendEncodedRow takes exactly one such run, made for this column count.
     static void encodeRow(std::span<const QStringView> cells, int columnCount, std::string &out);
     void appendEncodedRow(std::string_view encoded);
+
+    // An independent copy of every row (compacted) and the colour mode, for work that must read
+    // the rows on another thread while the list goes on changing.
+    RowStore copy() const;
     // `row` may be rowCount() (append).
     bool insertRow(int row, const QStringList &cells);
     bool setRow(int row, const QStringList &cells);

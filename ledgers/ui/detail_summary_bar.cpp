@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int FigureWidth = 150; // caption and value
@@ -75,5 +77,16 @@ QPushButton *DetailSummaryBar::addButton(int slot, const QString &text, const QS
     auto *button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setGeometry(8 + slot * (ButtonWidth + 8), ButtonTop, ButtonWidth, ButtonHeight);
+    m_nextButtonLeft = std::max(m_nextButtonLeft, button->geometry().right() + 1 + 8);
+    return button;
+}
+
+QPushButton *DetailSummaryBar::addFeatureButton(const QString &text, const QString &name)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(name);
+    const int width = std::max(ButtonWidth, button->sizeHint().width());
+    button->setGeometry(m_nextButtonLeft, ButtonTop, width, ButtonHeight);
+    m_nextButtonLeft += width + 8;
     return button;
 }

@@ -29,6 +29,10 @@ public:
     // 打印: disabled until printing is installed.
     QPushButton *printButton() const { return m_print; }
 
+    // Adds a button after the last one, wide enough for its caption: the buttons of features
+    // installed after the lists (export, print, filters).
+    QPushButton *addFeatureButton(const QString &text, const QString &name);
+
     static constexpr int Height = 84;
 
 private:
@@ -45,4 +49,5 @@ private:
     QPushButton *m_sort = nullptr;
     QPushButton *m_fitColumns = nullptr;
     QPushButton *m_print = nullptr;
+    int m_nextButtonLeft = 0;
 };

@@ -8,6 +8,7 @@
 #include "reports/ui/printing.h"
 #include "reports/ui/reports.h"
 #include "reports/ui/sales_rankings.h"
+#include "reports/ui/spreadsheet_export.h"
 #include "shell/ui/main_window.h"
 
 Reports *installReports(MainWindow &window, MainWindowHooks &hooks, Ledgers &ledgers)
@@ -31,5 +32,9 @@ Reports *installReports(MainWindow &window, MainWindowHooks &hooks, Ledgers &led
             });
         }
     }
+
+    // Spreadsheet export: the export buttons of the two detail lists.
+    if (ledgers.detailLists)
+        reports->spreadsheetExport = new SpreadsheetExport(window, *ledgers.detailLists, reports);
     return reports;
 }

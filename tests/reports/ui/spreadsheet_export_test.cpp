@@ -1,0 +1,156 @@
+#include "common/ui/busy_lock.h"
+#include "common/ui/lists/list_view.h"
+#include "ledgers/ui/ledgers_installer.h"
+#include "reports/ui/reports.h"
+#include "reports/ui/reports_installer.h"
+#include "reports/ui/spreadsheet_export.h"
+#include "tests/ledgers/ui/ledger_window_fixture.h"
+#include "tests/reports/xlsx_reading.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The main window with the ledgers and the reports over two customers' sales.
+struct ExportWindow : LedgerWindowFixture {
+    Reports *reports = nullptr;
+    QTemporaryDir documents;
+
+    bool fill() override
+    {
+        return data.appendDirectoryEntries(TableId::SalesDirectory,
+                                           {{QStringLiteral("甲鞋厂"), QStringLiteral("鞋底"), QStringLiteral("5"), QStringLiteral("双"), {}, QStringLiteral("1")}})
+            && data.addSale(QDate(2024, 3, 5), QStringLiteral("甲鞋厂"), QStringLiteral("3"), QStringLiteral("15"), QStringLiteral("1"), {{40, QStringLiteral("3")}}, {{QStringLiteral("发票单号"), QStringLiteral("00123")}})
+            && data.addSale(QDate(2024, 1, 2), QStringLiteral("乙鞋厂"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("2"), {{41, QStringLiteral("1")}});
+    }
+
+    bool openWithReports()
+    {
+        if (!create({[this](MainWindow &w, MainWindowHooks &h) {
+                ledgers = installLedgers(w, h);
+                reports = installReports(w, h, *ledgers);
+            }}))
+            return false;
+        reports->spreadsheetExport->setFolder(documents.path());
+        window->prepareMainWindow();
+        return settle();
+    }
+
+    QString sheetXml(const QString &fileName, int sheet = 1) const
+    {
+        return QString::fromUtf8(zipMember(documents.filePath(fileName), QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet).toUtf8().constData()));
+    }
+};
+
+} // namespace
+
+class SpreadsheetExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theButtonsExistOnBothPages()
+    {
+        ExportWindow w;
+        QVERIFY(w.openWithReports());
+        for (const QString &name : {QStringLiteral("按钮_销售管理_导出到excel"), QStringLiteral("按钮_进货管理_导出到excel")}) {
+            auto *button = w.find<QPushButton>(name);
+            QVERIFY2(button, qPrintable(name));
+            QCOMPARE(button->text(), QStringLiteral("导出到EXCEL"));
+        }
+    }
+
+    void theSalesListIsWrittenAsShownWithItsVisibleColumnsOnly()
+    {
+        ExportWindow w;
+        QVERIFY(w.openWithReports());
+        ListView *list = w.sales().list();
+        QCOMPARE(list->model()->rowCount(), 2);
+        const int shownColumns = [&] {
+            int n = 0;
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                n += (!list->isColumnHidden(c) && list->columnWidth(c) > 0) ? 1 : 0;
+            return n;
+        }();
+
+        w.prompter.answerInput(QStringLiteral("销售"));
+        w.find<QPushButton>(QStringLiteral("按钮_销售管理_导出到excel"))->click();
+        QVERIFY(w.window->busyLock().isBusy());
+        QVERIFY(w.settle());
+        QVERIFY(!w.window->busyLock().isBusy());
+        QVERIFY2(w.prompter.messageTexts().isEmpty(), qPrintable(w.prompter.messageTexts().join(u'\n')));
+        QCOMPARE(w.window->status().message(), QStringLiteral("导出到excel完毕！"));
+
+        const QString sheet = w.sheetXml(QStringLiteral("销售.xlsx"));
+        QVERIFY(sheet.contains(QStringLiteral("<t>00123</t>")));
+        QVERIFY(sheet.contains(QStringLiteral("<row r=\"3\"")));
+        QVERIFY(!sheet.contains(QStringLiteral("<row r=\"4\"")));
+        QCOMPARE(sheet.count(QStringLiteral("<col ")), shownColumns);
+    }
+
+    void namesAreCheckedBeforeAnythingIsWritten()
+    {
+        ExportWindow w;
+        QVERIFY(w.openWithReports());
+        auto *button = w.find<QPushButton>(QStringLiteral("按钮_销售管理_导出到excel"));
+
+        w.prompter.cancelInput();
+        button->click();
+        w.prompter.answerInput(QString());
+        button->click();
+        w.prompter.answerInput(QStringLiteral("../外面"));
+        button->click();
+        QVERIFY(w.settle());
+
+        const QStringList transcript = w.prompter.transcript();
+        QCOMPARE(transcript.size(), 5);
+        QCOMPARE(transcript[0], QStringLiteral("请输入|请输入excel文件名"));
+        QCOMPARE(transcript[2], QStringLiteral("提示|您没有输入文件名"));
+        QVERIFY(transcript[4].startsWith(QStringLiteral("提示|文件名不能包含")));
+        QVERIFY(QDir(w.documents.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(!w.window->busyLock().isBusy());
+    }
+
+    void partyExportAsksFirstAndWritesOneSheetPerCustomer()
+    {
+        ExportWindow w;
+        QVERIFY(w.openWithReports());
+        SpreadsheetExport &exporter = *w.reports->spreadsheetExport;
+
+        w.prompter.answerQuestion(false);
+        exporter.exportSalesByCustomerToExcel();
+        QCOMPARE(w.prompter.transcript(),
+                 QStringList{QStringLiteral("可能会耗费比较长的时间|此操作会导出所有已记录的数据，您确定要导出吗？")});
+
+        w.prompter.answerQuestion(true);
+        w.prompter.answerInput(QStringLiteral("客户"));
+        exporter.exportSalesByCustomerToExcel();
+        QVERIFY(w.settle());
+        QCOMPARE(w.window->status().message(), QStringLiteral("导出到EXCEL数据成功！"));
+        const QString workbook = QString::fromUtf8(zipMember(w.documents.filePath(QStringLiteral("客户.xlsx")), "xl/workbook.xml"));
+        QVERIFY(workbook.contains(QStringLiteral("name=\"甲鞋厂\"")));
+        QVERIFY(workbook.contains(QStringLiteral("name=\"其他\""))); // 乙鞋厂 is in no directory entry
+        QVERIFY(w.sheetXml(QStringLiteral("客户.xlsx"), 2).contains(QStringLiteral("乙鞋厂")));
+    }
+
+    void anUnwritableFolderIsReportedNotCalledSuccess()
+    {
+        ExportWindow w;
+        QVERIFY(w.openWithReports());
+        const QString blocker = w.documents.filePath(QStringLiteral("文件"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        w.reports->spreadsheetExport->setFolder(blocker + QStringLiteral("/子文件夹"));
+
+        w.prompter.answerInput(QStringLiteral("销售"));
+        w.reports->spreadsheetExport->exportSalesListToExcel();
+        QVERIFY(w.settle());
+        QCOMPARE(w.prompter.calls().back().title, QStringLiteral("抱歉"));
+        QVERIFY(w.prompter.calls().back().text.startsWith(QStringLiteral("操作失败！可能是因为您的电脑上没有装excel软件")));
+        QVERIFY(w.window->status().message() != QStringLiteral("导出到excel完毕！"));
+    }
+};
+
+QTEST_MAIN(SpreadsheetExportTest)
+#include "spreadsheet_export_test.moc"
