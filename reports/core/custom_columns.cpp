@@ -32,13 +32,25 @@ double formulaCellNumber(QStringView cell)
 
 QString substituteFormulaCells(const QString &formula, const QStringList &headers, const QStringList &cells)
 {
-    QString text = formula;
+    return FormulaSubstitution(formula, headers).apply(cells);
+}
+
+FormulaSubstitution::FormulaSubstitution(const QString &formula, const QStringList &headers)
+    : m_formula(formula)
+{
     for (qsizetype j = 0; j < headers.size(); ++j) {
-        const QString reference = u'[' + headers[j] + u']';
-        if (!text.contains(reference))
-            continue;
-        const double value = j < cells.size() ? formulaCellNumber(cells[j]) : 0.0;
-        text.replace(reference, u'(' + QString::number(value == 0 ? 0.0 : value, 'g', 17) + u')');
+        QString reference = u'[' + headers[j] + u']';
+        if (formula.contains(reference))
+            m_references.push_back({j, std::move(reference)});
+    }
+}
+
+QString FormulaSubstitution::apply(const QStringList &cells) const
+{
+    QString text = m_formula;
+    for (const Reference &reference : m_references) {
+        const double value = reference.column < cells.size() ? formulaCellNumber(cells[reference.column]) : 0.0;
+        text.replace(reference.text, u'(' + QString::number(value == 0 ? 0.0 : value, 'g', 17) + u')');
     }
     return text;
 }

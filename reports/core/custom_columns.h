@@ -44,3 +44,19 @@ double formulaCellNumber(QStringView cell);
 // no header stays in the text. `headers` and `cells` are the table's columns left of the
 // computed columns (the serial column when shown, then the printed columns).
 QString substituteFormulaCells(const QString &formula, const QStringList &headers, const QStringList &cells);
+
+// substituteFormulaCells for many rows under the same headers: which references the formula
+// holds is found once, so each row only replaces those.
+class FormulaSubstitution {
+public:
+    FormulaSubstitution(const QString &formula, const QStringList &headers);
+    QString apply(const QStringList &cells) const;
+
+private:
+    struct Reference {
+        qsizetype column = 0;
+        QString text; // "[" + header + "]"
+    };
+    QString m_formula;
+    std::vector<Reference> m_references;
+};

@@ -152,17 +152,48 @@ private:
         t.appendRow(texts, HeaderRowHeight, header);
     }
 
+    // The table columns whose sums the statistics row shows, a column once for each title that
+    // names it.
+    std::vector<int> summedColumns() const
+    {
+        std::vector<int> summed;
+        if (m_totalsMode != StatisticsTotals)
+            return summed;
+        const QStringList headers = m_table->rowTexts(ListReportRows::Header);
+        for (qsizetype i = 1; i < m_options.totals.size(); ++i) {
+            for (int c = m_firstReportColumn; c < m_rightLine; ++c) {
+                if (headers.value(c) == m_options.totals[i])
+                    summed.push_back(c);
+            }
+        }
+        return summed;
+    }
+
     void addDataRows()
     {
         ReportTable &t = *m_table;
         const int columns = t.columnCount();
         const QStringList headers = leftHeaders();
-        const int customCount = m_options.customColumns.size();
+        std::vector<FormulaSubstitution> formulas;
+        for (const CustomColumn &column : m_options.customColumns.columns())
+            formulas.emplace_back(column.formula, headers);
+        // Sums are taken as the rows go by, from the texts the table receives.
+        m_summed = summedColumns();
+        m_sums.assign(std::size_t(columns), NumberTextSum());
+        std::vector<bool> summing(std::size_t(columns), false);
+        for (const int c : m_summed)
+            summing[std::size_t(c)] = true;
+
+        // Each printed list column is decoded once per row, only when printed.
+        std::vector<QString> listCells(m_source.columns.size());
+        std::vector<bool> printed(m_source.columns.size(), false);
+        for (const int column : m_printed)
+            printed[std::size_t(column)] = true;
+
         QStringList left;
         CellStyle body = reportDefaultStyle();
         body.fontSize = m_options.bodyFontSize;
         const int first = t.rowCount();
-
         t.appendRows(m_rowCount, [&](int i) {
             QStringList texts(columns);
             left.clear();
@@ -170,15 +201,20 @@ private:
                 texts[m_firstReportColumn] = QString::number(i + 1);
                 left.append(texts[m_firstReportColumn]);
             }
-            const QStringList row = m_source.rows->row(i);
+            m_source.rows->forEachCell(i, [&](int column, QByteArrayView utf8) {
+                if (std::size_t(column) < printed.size() && printed[std::size_t(column)])
+                    listCells[std::size_t(column)] = QString::fromUtf8(utf8);
+            });
             for (std::size_t j = 0; j < m_printed.size(); ++j) {
-                const QString cell = row.value(m_printed[j]);
+                const QString &cell = listCells[std::size_t(m_printed[j])];
                 texts[m_firstPrinted + int(j)] = cell;
                 left.append(cell);
             }
-            for (int k = 0; k < customCount; ++k) {
-                const QString formula = substituteFormulaCells(m_options.customColumns.at(k).formula, headers, left);
-                texts[m_firstComputed + k] = textFromNumber(evaluateFormula(formula));
+            for (std::size_t k = 0; k < formulas.size(); ++k)
+                texts[m_firstComputed + int(k)] = textFromNumber(evaluateFormula(formulas[k].apply(left)));
+            for (int c = 0; c < columns; ++c) {
+                if (summing[std::size_t(c)])
+                    m_sums[std::size_t(c)].addText(texts[c]);
             }
             return texts;
         }, DataRowHeight, body);
@@ -208,23 +244,11 @@ private:
             return;
         }
 
-        // Each title sums every column whose header carries it; a repeated title sums again.
-        std::vector<int> summed;
-        for (qsizetype i = 1; i < m_options.totals.size(); ++i) {
-            for (int c = m_firstReportColumn; c < m_rightLine; ++c) {
-                if (t.text(ListReportRows::Header, c) == m_options.totals[i])
-                    summed.push_back(c);
-            }
-        }
         QStringList texts(t.columnCount());
         texts[m_firstReportColumn] = QStringLiteral("统 计");
-        for (const int c : summed) {
-            NumberTextSum sum;
-            for (int r = ListReportRows::FirstData; r < ListReportRows::FirstData + m_rowCount; ++r)
-                sum.addText(t.text(r, c));
-            texts[c] = textFromNumber(sum.value());
-        }
-        totals.bold = !summed.empty();
+        for (const int c : m_summed)
+            texts[c] = textFromNumber(m_sums[std::size_t(c)].value());
+        totals.bold = !m_summed.empty();
         t.appendRow(texts, DefaultRowHeight, totals);
         keepTotalsWithData(row);
     }
@@ -348,6 +372,9 @@ private:
     int m_reportColumns = 0;
     QString m_totalsMode;
     ReportTable *m_table = nullptr;
+    std::vector<int> m_summed;
+    std::vector<NumberTextSum> m_sums; // by table column
+
 };
 
 } // namespace

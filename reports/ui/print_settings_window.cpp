@@ -34,6 +34,13 @@ QLabel *addLabel(QWidget *parent, const QString &text, int x, int y, int w, int 
     return label;
 }
 
+void addCheckItem(QListWidget *list, const QString &title, Qt::CheckState state)
+{
+    auto *item = new QListWidgetItem(title, list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(state);
+}
+
 template <typename Widget>
 Widget *named(Widget *widget, const QString &name)
 {
@@ -262,11 +269,8 @@ bool PrintSettingsWindow::eventFilter(QObject *watched, QEvent *event)
 void PrintSettingsWindow::loadPrintSettings()
 {
     m_columns->blockSignals(true);
-    for (const QString &title : m_setup.columnTitles) {
-        auto *item = new QListWidgetItem(title, m_columns);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
+    for (const QString &title : m_setup.columnTitles)
+        addCheckItem(m_columns, title, Qt::Checked);
     m_columns->blockSignals(false);
     if (!m_setup.restore)
         return;
@@ -386,13 +390,10 @@ void PrintSettingsWindow::chooseTitleFont()
 
 void PrintSettingsWindow::togglePrintColumn(QListWidgetItem *item)
 {
-    if (item->checkState() == Qt::Checked) {
-        auto *added = new QListWidgetItem(item->text(), m_statistics);
-        added->setFlags(added->flags() | Qt::ItemIsUserCheckable);
-        added->setCheckState(Qt::Unchecked);
-    } else {
+    if (item->checkState() == Qt::Checked)
+        addCheckItem(m_statistics, item->text(), Qt::Unchecked);
+    else
         removeStatisticsItems(item->text());
-    }
 }
 
 void PrintSettingsWindow::removeStatisticsItems(const QString &title)
@@ -415,11 +416,8 @@ void PrintSettingsWindow::chooseStatisticsTotals()
     QStringList titles = checkedTitles(m_columns);
     for (int i = 0; i < m_customColumnTitles->count(); ++i)
         titles.append(m_customColumnTitles->item(i)->text());
-    for (const QString &title : titles) {
-        auto *item = new QListWidgetItem(title, m_statistics);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    for (const QString &title : titles)
+        addCheckItem(m_statistics, title, Qt::Unchecked);
     m_totalsGroup->resize(m_totalsGroup->width(), StatisticsGroupHeight);
     m_statistics->show();
 }
@@ -487,9 +485,7 @@ void PrintSettingsWindow::addCustomColumn(const QString &title, const QString &f
 {
     m_customColumns.append(title, formula);
     m_customColumnTitles->addItem(title);
-    auto *item = new QListWidgetItem(title, m_statistics);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
+    addCheckItem(m_statistics, title, Qt::Unchecked);
 }
 
 void PrintSettingsWindow::deleteCustomColumn()

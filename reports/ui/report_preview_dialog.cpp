@@ -32,10 +32,6 @@ ReportPageView::ReportPageView(const ReportPagesPainter &pages, QWidget *parent)
     , m_pages(pages)
 {
     setObjectName(QStringLiteral("打印预览页面"));
-    viewport()->setAutoFillBackground(true);
-    QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Window, QColor(128, 128, 128));
-    viewport()->setPalette(palette);
     verticalScrollBar()->setSingleStep(40);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit currentPageChanged(currentPage()); });
 }
@@ -101,6 +97,7 @@ void ReportPageView::resizeEvent(QResizeEvent *event)
 void ReportPageView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
+    painter.fillRect(event->rect(), QColor(128, 128, 128));
     const QSizeF page = pageSize();
     const double step = page.height() + PageGap;
     const double scrollY = verticalScrollBar()->value();

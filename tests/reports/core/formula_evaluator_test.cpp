@@ -79,6 +79,26 @@ TEST(FormulaEvaluator, NestingIsBoundedWithoutCrashing)
     EXPECT_EQ(evaluateFormula(sum), 100001); // long flat formulas are fine
 }
 
+// Random texts over the formula alphabet: every one gives a finite value (fuzzing in miniature;
+// the fuzz target goes much further).
+TEST(FormulaEvaluator, AnyTextGivesAFiniteValue)
+{
+    const QString alphabet = QStringLiteral("0123456789.eEpi+-*/^()[] 价x");
+    quint32 state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        const int length = int(next() % 24);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[qsizetype(next() % quint32(alphabet.size()))];
+        const double value = evaluateFormula(text);
+        ASSERT_TRUE(std::isfinite(value)) << text.toStdString();
+    }
+}
+
 TEST(FormulaEvaluator, NeverGivesNegativeZero)
 {
     EXPECT_FALSE(std::signbit(evaluateFormula(u"-0")));

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringListModel>
@@ -348,6 +349,9 @@ private slots:
         QVERIFY(preview);
         QCOMPARE(preview->windowTitle(), u"打印预览"_s);
         QVERIFY(preview->isVisible());
+        // fitted to the width: pages scroll down, never sideways
+        QTRY_VERIFY(preview->pageView()->verticalScrollBar()->isVisible());
+        QCOMPARE(preview->pageView()->horizontalScrollBar()->maximum(), 0);
         const ReportTable &table = preview->pages().table();
         // 3 + 5 + ... + 121 (i + 1.5 times 2 for i = 0..59)
         QCOMPARE(table.text(4 + 60, table.columnCount() - 2), u"3720"_s);
@@ -412,7 +416,7 @@ private slots:
         QVERIFY(!s.printing.preview());
     }
 
-    void detailPagesPrintTheirLists()
+    void everyPrintableListPrints()
     {
         LedgerWindowFixture f;
         QVERIFY(f.data.addSale(QDate(2024, 3, 5), u"乙"_s, u"10"_s, u"25.5"_s, u"1"_s));
@@ -441,7 +445,20 @@ private slots:
         entry->trigger();
         QCOMPARE(reports->printing->printTarget().list.data(), f.purchases().list());
         QVERIFY(f.find<QPushButton>(u"按钮_进货管理_打印"_s)->isEnabled());
-        reports->printing->settingsWindow()->close();
+
+        // The directory lists print through the same entry point.
+        for (DirectoryPage *directory : {&f.customers(), &f.suppliers()}) {
+            reports->printing->printListView(directory->list());
+            PrintSettingsWindow *settings = reports->printing->settingsWindow();
+            QVERIFY(settings);
+            QCOMPARE(settings->findChild<QListWidget *>(u"显示列表框"_s)->count(), directory->model()->columnCount());
+            settings->findChild<QPushButton *>(u"打印预览"_s)->click();
+            QVERIFY(reports->printing->preview());
+            QCOMPARE(reports->printing->preview()->pages().table().rowCount(),
+                     4 + directory->model()->rowCount() + 1);
+            reports->printing->preview()->close();
+        }
+        QVERIFY(f.prompter.messageTexts().isEmpty());
     }
 };
 
