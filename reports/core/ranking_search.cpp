@@ -14,8 +14,15 @@ QStringList findRankingMatches(const RowStore &ranking, QStringView typed, int b
     const QDeadlineTimer deadline(budgetMs);
     for (int row = 0; row < ranking.rowCount(); ++row) {
         const QString key = ranking.cell(row, ranking_columns::Key);
-        if (pattern.matches(key))
+        switch (pattern.test(key)) {
+        case TypedPattern::Outcome::Match:
             matches.append(key);
+            break;
+        case TypedPattern::Outcome::NoMatch:
+            break;
+        case TypedPattern::Outcome::OverLimit:
+            return {}; // as every search as you type: such a pattern finds nothing
+        }
         if (deadline.hasExpired())
             break;
     }

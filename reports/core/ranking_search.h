@@ -8,8 +8,9 @@
 // The keys (column 1) of a ranking that the typed text finds, top-down: what the user types is a
 // pattern (common/text/typed_pattern.h) found anywhere in a key, letters in either case. An
 // invalid pattern finds nothing. The search is bounded: each key gets a limited number of
-// matching steps, and the whole search stops at `budgetMs` with the keys found so far, so that
-// no typed pattern can hold the UI up.
+// matching steps (a pattern that goes over them on a key finds nothing at all), and the whole
+// search stops at `budgetMs` with the keys found so far, so that no typed pattern can hold the
+// UI up.
 QStringList findRankingMatches(const RowStore &ranking, QStringView typed, int budgetMs = 200);
 
 // The first row whose key is exactly `key`, or -1.

@@ -44,6 +44,10 @@ TEST(RankingSearchTest, RunawayPatternsGiveUpInsteadOfHanging)
     const RowStore rows = rankingOf({QString(40, u'a'), QString(40, u'a') + "!", "ab"});
     EXPECT_EQ(findRankingMatches(rows, u"(a+)+b"), QStringList{"ab"});
     EXPECT_EQ(findRankingMatches(rows, u"(a|aa)*c"), QStringList{});
+    // Over the step limit on one key: no suggestions at all, not the keys before it.
+    const RowStore withRunaway = rankingOf({"a#", QString(40, u'a') + "b#", "aa#"});
+    EXPECT_EQ(findRankingMatches(withRunaway, u"((a+)+)+#"), QStringList{});
+    EXPECT_EQ(findRankingMatches(withRunaway, u"b#"), QStringList{QString(40, u'a') + "b#"});
 }
 
 TEST(RankingSearchTest, RowsAreFoundByTheExactKey)
