@@ -87,24 +87,29 @@ void layOutDateRow(QLabel *caption, const std::array<QLineEdit *, 3> &edits)
     if (runs.size() != edits.size())
         return;
 
+    // Qt adds a font's word spacing once to each run of blanks.
     QFont font = caption->font();
     const QFontMetricsF plain(font);
     qreal spacing = 0;
     for (std::size_t e = 0; e < edits.size(); ++e) {
         // What the edit needs: its digits and its frame, padding and text margins.
         const qreal needed = plain.horizontalAdvance(QString(Digits[e], u'0')) + 16 + 2 * Margin;
-        const qreal blanks = qreal(runs[e].second - runs[e].first);
-        spacing = std::max(spacing, needed / blanks - plain.horizontalAdvance(u' '));
+        const qreal blanks = plain.horizontalAdvance(text.mid(runs[e].first, runs[e].second - runs[e].first));
+        spacing = std::max(spacing, needed - blanks);
     }
     font.setWordSpacing(std::ceil(spacing));
     caption->setFont(font);
 
+    // Positions are measured up to a character after the blanks: trailing blanks get no spacing.
     const QFontMetrics metrics(font);
+    const auto endOf = [&](qsizetype position) {
+        return metrics.horizontalAdvance(text.left(position + 1)) - metrics.horizontalAdvance(text.mid(position, 1));
+    };
     const QRect row = caption->geometry();
     caption->resize(std::max(metrics.horizontalAdvance(text) + 2, row.width()), row.height());
     for (std::size_t e = 0; e < edits.size(); ++e) {
         const int left = metrics.horizontalAdvance(text.left(runs[e].first)) + Margin;
-        const int right = metrics.horizontalAdvance(text.left(runs[e].second)) - Margin;
+        const int right = endOf(runs[e].second) - Margin;
         edits[e]->setGeometry(row.x() + left, row.y() + (row.height() - 20) / 2, right - left, 20);
     }
 }

@@ -51,8 +51,9 @@ std::vector<QRect> glyphCells(const QFontMetrics &fm, const QString &text, QPoin
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].isSpace())
             continue;
-        const int left = origin.x() + fm.horizontalAdvance(text.left(i));
+        // Measured through the character itself: blanks at the end of a text get no word spacing.
         const int width = fm.horizontalAdvance(text.mid(i, 1));
+        const int left = origin.x() + fm.horizontalAdvance(text.left(i + 1)) - width;
         // The inner part of the cell: neighbours' side bearings may touch its edges.
         cells.push_back(QRect(left, origin.y(), width, fm.height()).adjusted(1, 1, -1, -1));
     }
