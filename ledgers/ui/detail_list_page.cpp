@@ -15,6 +15,7 @@
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/detail_list_texts.h"
 #include "ledgers/core/detail_record_changes.h"
+#include "ledgers/core/list_filters.h"
 #include "ledgers/ui/detail_list_menu.h"
 #include "ledgers/ui/detail_list_view.h"
 #include "ledgers/ui/detail_summary_bar.h"
@@ -275,15 +276,40 @@ void DetailListPage::startSubset(const SubsetWork &work, const std::function<voi
             return subset;
         },
         [page = QPointer<DetailListPage>(this), finished](LoadedList subset) {
-            if (!page)
-                return;
-            page->m_model->setRows(std::move(subset.result.rows));
-            page->showTotals();
-            page->fitColumnsNow(subset.content, true, -1);
-            if (finished)
-                finished();
-            page->m_order.jobDelivered();
+            if (page)
+                page->deliverSubset(std::move(subset), finished);
         });
+}
+
+void DetailListPage::deliverSubset(LoadedList subset, const std::function<void()> &finished)
+{
+    m_model->setRows(std::move(subset.result.rows));
+    showTotals();
+    fitColumnsNow(subset.content, true, -1);
+    if (finished)
+        finished();
+    m_order.jobDelivered();
+}
+
+void DetailListPage::narrowRows(NarrowWork pick, std::function<void()> finished)
+{
+    m_order.whenIdle([this, pick = std::move(pick), finished = std::move(finished)] {
+        auto rows = std::make_shared<RowStore>(m_model->takeRows());
+        rows->setColourMode(ListColourMode::SubsetRed);
+        m_model->setColourMode(ListColourMode::SubsetRed);
+        m_order.jobStarted();
+        m_context.jobs->run(
+            [pick, rows](JobContext &job) {
+                LoadedList subset;
+                subset.result.rows = keptRows(*rows, pick(*rows, job));
+                subset.content = measureColumnContent(subset.result.rows);
+                return subset;
+            },
+            [page = QPointer<DetailListPage>(this), finished](LoadedList subset) {
+                if (page)
+                    page->deliverSubset(std::move(subset), finished);
+            });
+    });
 }
 
 // --- saved order and sorting ---------------------------------------------------------------

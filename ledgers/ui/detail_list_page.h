@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class DetailListMenu;
 class JobContext;
@@ -77,6 +78,14 @@ public:
     // fitting follow and `finished` runs. Ordered with this list's loads and sorts like them.
     using SubsetWork = std::function<RowStore(JobContext &job)>;
     void showSubset(SubsetWork work, std::function<void()> finished = {});
+
+    // Narrows the rows the list holds now (a filter): `pick` runs on the job runner over them and
+    // gives the indexes of the rows to keep, ascending. The list turns SubsetRed and empties while
+    // the work runs; the kept rows come back, then the totals and the column fitting follow and
+    // `finished` runs. Ordered with this list's loads and sorts like them, so a filter asked for
+    // during a load narrows the loaded rows.
+    using NarrowWork = std::function<std::vector<int>(const RowStore &rows, JobContext &job)>;
+    void narrowRows(NarrowWork pick, std::function<void()> finished = {});
 
     // Stores `order` as the saved order, checks its menu entry and, for 正向 and 逆向, sorts the
     // list by date.
@@ -155,6 +164,7 @@ private:
     void startLoad(bool force);
     void finishLoad(LoadedList loaded);
     void startSubset(const SubsetWork &work, const std::function<void()> &finished);
+    void deliverSubset(LoadedList subset, const std::function<void()> &finished);
     // `finalMessage`, when given, is shown after the sort's own messages.
     void startDateSort(bool ascending, const QString &finalMessage = {});
     void fitColumnsNow(bool hideEmpty, int keepColumn);

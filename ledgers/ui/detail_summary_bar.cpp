@@ -58,6 +58,8 @@ DetailSummaryBar::DetailSummaryBar(LedgerSide side, QWidget *parent)
     m_sort = addButton(1, QStringLiteral("排序"), button + QStringLiteral("_排序"));
     m_fitColumns = addButton(2, QStringLiteral("列对齐"), button + QStringLiteral("_列对齐"));
     m_print = addButton(3, QStringLiteral("打印"), button + QStringLiteral("_打印"));
+    m_advancedFilter = addButton(4, QStringLiteral("高级筛选"), button + QStringLiteral("_高级筛选"));
+    m_dateFilter = addButton(5, QStringLiteral("指定时间筛选"), button + QStringLiteral("_指定时间筛选"));
     m_print->setEnabled(false);
 }
 

@@ -28,6 +28,9 @@ public:
     QPushButton *fitColumnsButton() const { return m_fitColumns; }
     // 打印: disabled until printing is installed.
     QPushButton *printButton() const { return m_print; }
+    // 高级筛选 and 指定时间筛选: the list filters open their panels from these.
+    QPushButton *advancedFilterButton() const { return m_advancedFilter; }
+    QPushButton *dateFilterButton() const { return m_dateFilter; }
 
     // Adds a button after the last one, wide enough for its caption: the buttons of features
     // installed after the lists (export, print, filters).
@@ -50,4 +53,6 @@ private:
     QPushButton *m_fitColumns = nullptr;
     QPushButton *m_print = nullptr;
     int m_nextButtonLeft = 0;
+    QPushButton *m_advancedFilter = nullptr;
+    QPushButton *m_dateFilter = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledgers/ui/list_filter_panels.h"
+
 #include <QObject>
 
 class DetailLists;
@@ -20,4 +22,6 @@ public:
     Directories *directories = nullptr;
     OrderEntry *orderEntry = nullptr;
     DirectoryEntries *directoryEntries = nullptr;
+    // The advanced filters and the date filter; the pop-up menus' 高级筛选 and 筛选指定日期 open them.
+    ListFilters listFilters;
 };

@@ -4,6 +4,7 @@
 #include "ledgers/ui/directories_installer.h"
 #include "ledgers/ui/directory_entries_installer.h"
 #include "ledgers/ui/ledgers.h"
+#include "ledgers/ui/list_filter_panels.h"
 #include "ledgers/ui/order_entry_installer.h"
 #include "shell/ui/main_window.h"
 
@@ -18,5 +19,8 @@ Ledgers *installLedgers(MainWindow &window, MainWindowHooks &hooks)
 
     // Directory entries: add, modify and delete entries, merges and blank parties.
     ledgers->directoryEntries = installDirectoryEntries(window, hooks, *ledgers);
+
+    // The list filters: the advanced filters of both lists and the date filter.
+    ledgers->listFilters = installListFilters(window, hooks, *ledgers->detailLists);
     return ledgers;
 }

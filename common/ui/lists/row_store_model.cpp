@@ -32,6 +32,17 @@ void RowStoreModel::clear()
     setRows(std::move(empty));
 }
 
+RowStore RowStoreModel::takeRows()
+{
+    RowStore empty(int(m_titles.size()));
+    empty.setColourMode(m_rows.colourMode());
+    beginResetModel();
+    RowStore taken = std::move(m_rows);
+    m_rows = std::move(empty);
+    endResetModel();
+    return taken;
+}
+
 void RowStoreModel::setColourMode(ListColourMode mode)
 {
     if (mode == m_rows.colourMode())

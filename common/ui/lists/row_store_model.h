@@ -27,6 +27,8 @@ public:
     // Replaces all rows in one model reset. The store must have as many columns as titles.
     void setRows(RowStore rows);
     void clear();
+    // Hands the rows over and leaves the model empty (same columns, same colour mode).
+    RowStore takeRows();
 
     ListColourMode colourMode() const { return m_rows.colourMode(); }
     void setColourMode(ListColourMode mode);

@@ -1,0 +1,77 @@
+#include "common/text/date_text.h"
+#include "ledgers/core/list_filters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+#include <QStringList>
+
+#include <random>
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kColumns = 48;
+
+// A sales list of a million rows: dates over two years in column 0, item texts "A<n>/<colour>" in
+// column 2, a few other short cells. Built once; the filters only read it.
+const RowStore &salesList()
+{
+    static const RowStore store = [] {
+        RowStore rows(kColumns);
+        rows.reserve(kRows);
+        std::mt19937 random(20240305);
+        const QString colours[] = {QStringLiteral("红"), QStringLiteral("蓝"), QStringLiteral("黑"),
+                                   QStringLiteral("白")};
+        const QDate first(2023, 1, 1);
+        QStringList cells(kColumns);
+        for (int r = 0; r < kRows; ++r) {
+            cells[0] = dateText(first.addDays(r / 1400));
+            cells[1] = QStringLiteral("客户%1").arg(random() % 300);
+            cells[2] = QStringLiteral("A%1/%2").arg(random() % 200).arg(colours[random() % 4]);
+            cells[3] = QString::number(random() % 50);
+            rows.appendRow(cells);
+        }
+        return rows;
+    }();
+    return store;
+}
+
+void advancedFilterAnd(benchmark::State &state)
+{
+    const RowStore &rows = salesList();
+    const FilterCode code{FilterMode::FilterAnd, QStringLiteral("A12"), QStringLiteral("红")};
+    for (auto _ : state) {
+        const auto kept = filterRowsByCode(rows, 2, QStringLiteral("/"), code, [](int, int, int) {});
+        benchmark::DoNotOptimize(kept.data());
+        state.counters["kept"] = double(kept.size());
+    }
+}
+BENCHMARK(advancedFilterAnd)->Unit(benchmark::kMillisecond);
+
+void advancedFilterNotWithKeptRows(benchmark::State &state)
+{
+    const RowStore &rows = salesList();
+    const FilterCode code{FilterMode::FilterNot, QStringLiteral("蓝"), {}};
+    for (auto _ : state) {
+        const RowStore kept = keptRows(rows, filterRowsByCode(rows, 2, QStringLiteral("/"), code));
+        state.counters["kept"] = kept.rowCount();
+    }
+}
+BENCHMARK(advancedFilterNotWithKeptRows)->Unit(benchmark::kMillisecond);
+
+void dateRangeFilter(benchmark::State &state)
+{
+    const RowStore &rows = salesList();
+    for (auto _ : state) {
+        const auto kept = filterRowsByDate(rows, QStringLiteral("2023年6月1日"), QStringLiteral("2024年1月31日"),
+                                           [](int, int, int) {});
+        benchmark::DoNotOptimize(kept.data());
+        state.counters["kept"] = double(kept.size());
+    }
+}
+BENCHMARK(dateRangeFilter)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

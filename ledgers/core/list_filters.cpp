@@ -1,0 +1,178 @@
+#include "ledgers/core/list_filters.h"
+
+#include "common/text/date_text.h"
+
+#include <QByteArrayView>
+
+namespace {
+
+// True when some part of `cell`, cut at `separator`, has the bytes of `term`. UTF-8 never lets a
+// character's bytes start inside another's, so cutting at the separator's bytes gives the same
+// parts as cutting the text.
+bool hasPart(QByteArrayView cell, QByteArrayView separator, QByteArrayView term)
+{
+    if (cell.isEmpty())
+        return false;
+    if (separator.isEmpty())
+        return cell == term;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = cell.indexOf(separator, from);
+        const qsizetype end = at < 0 ? cell.size() : at;
+        if (cell.sliced(from, end - from) == term)
+            return true;
+        if (at < 0)
+            return false;
+        from = at + separator.size();
+    }
+}
+
+// One pass over `candidates` (row indexes of `rows`), keeping those that `keep` accepts.
+template <typename Keep>
+std::vector<int> onePass(const RowStore &rows, const std::vector<int> *candidates, int pass,
+                         const RowFilterProgress &progress, Keep &&keep)
+{
+    const int total = candidates ? int(candidates->size()) : rows.rowCount();
+    std::vector<int> kept;
+    kept.reserve(size_t(total));
+    for (int i = 0; i < total; ++i) {
+        const int row = candidates ? (*candidates)[size_t(i)] : i;
+        if (keep(row))
+            kept.push_back(row);
+        if (progress)
+            progress(pass, i + 1, total);
+    }
+    return kept;
+}
+
+} // namespace
+
+ParsedFilterCode parseFilterCode(const QString &code)
+{
+    ParsedFilterCode parsed;
+    if (code.isEmpty())
+        return parsed;
+    const QStringList words = code.split(QLatin1Char(' '));
+    parsed.outcome = ParsedFilterCode::Outcome::Valid;
+    switch (words.size()) {
+    case 1:
+        parsed.code = {FilterMode::FilterHasTerm, code, {}};
+        break;
+    case 2:
+        if (words[0] == QLatin1String("not"))
+            parsed.code = {FilterMode::FilterNot, words[1], {}};
+        else
+            parsed.code = {FilterMode::FilterHasTerm, code, {}};
+        break;
+    case 3:
+        if (words[1] == QLatin1String("or"))
+            parsed.code = {FilterMode::FilterOr, words[0], words[2]};
+        else if (words[1] == QLatin1String("and"))
+            parsed.code = {FilterMode::FilterAnd, words[0], words[2]};
+        else
+            parsed.outcome = ParsedFilterCode::Outcome::Malformed;
+        break;
+    default:
+        parsed.outcome = ParsedFilterCode::Outcome::Malformed;
+        break;
+    }
+    return parsed;
+}
+
+QString filterFormatMessage()
+{
+    return QStringLiteral("您输入的格式错误！");
+}
+
+QString filterFormatTitle()
+{
+    return QStringLiteral("抱歉");
+}
+
+QString filterPassText(FilterMode mode, int pass)
+{
+    if (mode == FilterMode::FilterOr || (mode == FilterMode::FilterAnd && pass == 2))
+        return QStringLiteral("正在处理数据，请稍候...");
+    return QStringLiteral("正在搜索内容，请稍候...");
+}
+
+QString dateFilterPassText()
+{
+    return QStringLiteral("正在处理，请稍候...");
+}
+
+QString dateFilterDoneText()
+{
+    return QStringLiteral("筛选指定时间操作完成！");
+}
+
+QString advancedFilterDoneText()
+{
+    return QStringLiteral("高级搜索操作完成！");
+}
+
+std::vector<int> filterRowsByCode(const RowStore &rows, int column, const QString &separator,
+                                  const FilterCode &code, const RowFilterProgress &progress)
+{
+    const QByteArray sep = separator.toUtf8();
+    const QByteArray x = code.x.toUtf8();
+    const QByteArray y = code.y.toUtf8();
+    auto cellHas = [&](int row, const QByteArray &term) {
+        return hasPart(rows.cellUtf8(row, column), sep, term);
+    };
+    switch (code.mode) {
+    case FilterMode::FilterHasTerm:
+        return onePass(rows, nullptr, 1, progress, [&](int row) { return cellHas(row, x); });
+    case FilterMode::FilterNot:
+        return onePass(rows, nullptr, 1, progress, [&](int row) { return !cellHas(row, x); });
+    case FilterMode::FilterOr:
+        return onePass(rows, nullptr, 1, progress,
+                       [&](int row) { return cellHas(row, x) || cellHas(row, y); });
+    case FilterMode::FilterAnd: {
+        const std::vector<int> first =
+            onePass(rows, nullptr, 1, progress, [&](int row) { return cellHas(row, x); });
+        return onePass(rows, &first, 2, progress, [&](int row) { return cellHas(row, y); });
+    }
+    }
+    return {};
+}
+
+QString dateBoundText(const QDateTime &value)
+{
+    QString text = dateText(value.date());
+    const qsizetype day = text.indexOf(QStringLiteral("日"));
+    if (day >= 0)
+        text.truncate(day + 1);
+    return text.trimmed();
+}
+
+std::vector<int> filterRowsByDate(const RowStore &rows, const QString &start, const QString &end,
+                                  const RowFilterProgress &progress)
+{
+    // Lists hold runs of rows of one day; the verdict of the last date seen saves most parses.
+    QByteArray lastCell;
+    bool lastKept = true;
+    bool haveLast = false;
+    return onePass(rows, nullptr, 1, progress, [&](int row) {
+        const QByteArrayView cell = rows.cellUtf8(row, 0);
+        if (haveLast && cell == QByteArrayView(lastCell))
+            return lastKept;
+        const QString date = QString::fromUtf8(cell);
+        const bool beforeStart = compareDateTexts(start, date).result == 1;
+        const bool afterEnd = !beforeStart && compareDateTexts(end, date).result == 0;
+        lastCell = cell.toByteArray();
+        lastKept = !beforeStart && !afterEnd;
+        haveLast = true;
+        return lastKept;
+    });
+}
+
+RowStore keptRows(const RowStore &rows, const std::vector<int> &keep)
+{
+    RowStore kept(rows.columnCount());
+    kept.setColourMode(rows.colourMode());
+    kept.reserve(int(keep.size()));
+    for (const int row : keep)
+        kept.appendRow(rows.row(row));
+    return kept;
+}
