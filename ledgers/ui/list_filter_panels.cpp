@@ -241,19 +241,19 @@ DateFilterPanel::DateFilterPanel(DetailLists &lists, BusyLock &busyLock, StatusR
     PanelDrag::install(drag, this);
 
     // Until the user first sets them, both boxes show today.
-    const QDate today = QDate::currentDate();
-    addLabel(this, QStringLiteral("起始时间："), QRect(16, 38, 90, 26), QStringLiteral("标签_鞋底排行榜提示1"));
-    m_start = new QDateEdit(today, this);
-    m_start->setObjectName(QStringLiteral("日期框_鞋底排行榜_起始时间"));
-    m_start->setCalendarPopup(true);
-    m_start->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-    m_start->setGeometry(106, 38, 170, 26);
-    addLabel(this, QStringLiteral("结束时间："), QRect(16, 80, 90, 26), QStringLiteral("标签_鞋底排行榜提示2"));
-    m_end = new QDateEdit(today, this);
-    m_end->setObjectName(QStringLiteral("日期框_鞋底排行榜_结束时间"));
-    m_end->setCalendarPopup(true);
-    m_end->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-    m_end->setGeometry(106, 80, 170, 26);
+    auto addDateBox = [this](const QString &caption, const QString &labelName, const QString &name, int top) {
+        addLabel(this, caption, QRect(16, top, 90, 26), labelName);
+        auto *box = new QDateEdit(QDate::currentDate(), this);
+        box->setObjectName(name);
+        box->setCalendarPopup(true);
+        box->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+        box->setGeometry(106, top, 170, 26);
+        return box;
+    };
+    m_start = addDateBox(QStringLiteral("起始时间："), QStringLiteral("标签_鞋底排行榜提示1"),
+                         QStringLiteral("日期框_鞋底排行榜_起始时间"), 38);
+    m_end = addDateBox(QStringLiteral("结束时间："), QStringLiteral("标签_鞋底排行榜提示2"),
+                       QStringLiteral("日期框_鞋底排行榜_结束时间"), 80);
 
     auto *apply = addButton(this, QStringLiteral("确定修改"), QStringLiteral("按钮_鞋底排行榜_确定"),
                             QRect(40, 128, 96, 30));
