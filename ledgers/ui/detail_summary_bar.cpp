@@ -60,6 +60,8 @@ DetailSummaryBar::DetailSummaryBar(LedgerSide side, QWidget *parent)
     m_print = addButton(3, QStringLiteral("打印"), button + QStringLiteral("_打印"));
     m_advancedFilter = addButton(4, QStringLiteral("高级筛选"), button + QStringLiteral("_高级筛选"));
     m_dateFilter = addButton(5, QStringLiteral("指定时间筛选"), button + QStringLiteral("_指定时间筛选"));
+    // Six characters do not fit the common button width.
+    m_dateFilter->resize(ButtonWidth + 32, ButtonHeight);
     m_print->setEnabled(false);
 }
 
