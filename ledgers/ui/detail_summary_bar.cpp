@@ -62,6 +62,7 @@ DetailSummaryBar::DetailSummaryBar(LedgerSide side, QWidget *parent)
     m_dateFilter = addButton(5, QStringLiteral("指定时间筛选"), button + QStringLiteral("_指定时间筛选"));
     // Six characters do not fit the common button width.
     m_dateFilter->resize(ButtonWidth + 32, ButtonHeight);
+    m_nextButtonLeft = m_dateFilter->geometry().right() + 1 + 8;
     m_print->setEnabled(false);
 }
 
