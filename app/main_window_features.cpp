@@ -2,6 +2,7 @@
 
 #include "ledgers/ui/ledgers_installer.h"
 #include "reports/ui/reports_installer.h"
+#include "shell/ui/shell_features.h"
 
 MakerContact makerContact()
 {
@@ -13,5 +14,6 @@ std::vector<MainWindowInstaller> mainWindowFeatures()
     return {[](MainWindow &window, MainWindowHooks &hooks) {
         Ledgers *ledgers = installLedgers(window, hooks);
         installReports(window, hooks, *ledgers);
+        installShellFeatures(window, hooks);
     }};
 }

@@ -16,8 +16,6 @@
 #include <future>
 #include <system_error>
 
-namespace {
-
 std::array<uchar, edb::NonceBaseSize> randomNonceBase()
 {
     std::array<uchar, edb::NonceBaseSize> base;
@@ -41,8 +39,6 @@ std::optional<std::pair<TableProtection, RecordCipher>> newProtection(const QStr
     protection.verifier = keys.verifier;
     return std::pair{protection, RecordCipher(keys.recordKey, protection.nonceBase)};
 }
-
-} // namespace
 
 RecordTable::RecordTable(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 

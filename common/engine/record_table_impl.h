@@ -26,6 +26,13 @@ struct ScanChunk {
     void decrypt(quint32 recordLength);
 };
 
+// Fresh protection for `password`: new salt, nonce base and verifier at `cost`, and the cipher
+// its records are written with. Nothing when the key derivation fails.
+std::optional<std::pair<TableProtection, RecordCipher>> newProtection(const QString &password, KdfCost cost);
+
+// A random nonce base for a file written anew.
+std::array<uchar, edb::NonceBaseSize> randomNonceBase();
+
 // The state of one open table behind RecordTable's public methods, which take the mutex and
 // check their arguments; the methods here assume both done.
 struct RecordTable::Impl {

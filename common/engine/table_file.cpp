@@ -21,6 +21,8 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
+} // namespace
+
 bool syncFolderOf(const QString &path)
 {
     const QByteArray folder = nativePath(QFileInfo(path).absolutePath());
@@ -34,8 +36,6 @@ bool syncFolderOf(const QString &path)
     ::close(fd);
     return ok;
 }
-
-} // namespace
 
 TableFile::~TableFile()
 {
@@ -81,6 +81,17 @@ TableFile TableFile::openOrCreate(const QString &path, mode_t permissions, int &
     int fd;
     do {
         fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, permissions);
+    } while (fd < 0 && errno == EINTR);
+    error = fd < 0 ? errno : 0;
+    return TableFile(fd);
+}
+
+TableFile TableFile::createNew(const QString &path, mode_t permissions, int &error)
+{
+    const QByteArray native = nativePath(path);
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     } while (fd < 0 && errno == EINTR);
     error = fd < 0 ? errno : 0;
     return TableFile(fd);

@@ -21,6 +21,9 @@ public:
     // Opens a file for reading and writing, creating it with `permissions` when missing.
     static TableFile openOrCreate(const QString &path, mode_t permissions, int &error);
 
+    // Creates a file that must not exist yet (never follows a link left in its place).
+    static TableFile createNew(const QString &path, mode_t permissions, int &error);
+
     bool isOpen() const { return m_fd >= 0; }
 
     // Reads up to `size` bytes at `offset`; returns the count read (less at end of file), or -1.
@@ -75,6 +78,9 @@ private:
     QString m_tempPath;
     TableFile m_file;
 };
+
+// Syncs the folder that holds `path`, so that a rename or a new file in it survives a power cut.
+bool syncFolderOf(const QString &path);
 
 // Deletes temporary files that a crash during a rewrite left beside the table at `tablePath`.
 // Only for a table opened for writing: the engine assumes one writer per table.

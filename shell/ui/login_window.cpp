@@ -6,6 +6,8 @@
 #include "shell/core/account_listing.h"
 #include "shell/core/account_names.h"
 #include "shell/core/account_setup.h"
+#include "shell/core/file_swap.h"
+#include "shell/core/lock_rules.h"
 #include "shell/core/login_wait.h"
 #include "shell/core/session_folders.h"
 #include "shell/ui/main_window.h"
@@ -26,16 +28,6 @@
 namespace {
 
 const QString Notice = QStringLiteral("提示");
-
-QString accountLockRefusal(const AccountLock::Result &refused)
-{
-    if (refused.refusal == AccountLock::Refusal::HeldElsewhere) {
-        const QString holder = refused.holderPid > 0
-            ? QStringLiteral("（进程号：%1）").arg(refused.holderPid) : QString();
-        return QStringLiteral("这个帐号正在被另一个Zelquor进销存使用%1，不能同时登录！请先退出那个程序。").arg(holder);
-    }
-    return QStringLiteral("无法在帐号文件夹中建立锁定文件，不能登录！请检查文件夹的权限。");
-}
 
 } // namespace
 
@@ -219,6 +211,8 @@ bool LoginWindow::initializeAccount(const QString &accountFolder, const QString 
 bool LoginWindow::checkAccountTables(const QString &accountFolder)
 {
     ensureAccountFolders(m_services.paths, accountFolder);
+    // A restore or password change cut short by a crash is settled before the tables are counted.
+    recoverFileSwap(accountFolder);
     switch (repairNoticeFor(missingTables(accountFolder).size())) {
     case RepairNotice::None:
         return true;

@@ -4,6 +4,7 @@
 #include "common/ui/progress_bar.h"
 #include "common/ui/window_fade.h"
 #include "shell/core/backup_settings_check.h"
+#include "shell/core/lock_rules.h"
 #include "shell/core/toolbar_actions.h"
 #include "shell/ui/backup_drop_target.h"
 #include "shell/ui/layout_applier.h"
@@ -30,12 +31,6 @@ namespace {
 constexpr int DesignWidth = 1360;
 constexpr int DesignHeight = 768;
 constexpr int ToolbarHeight = 44; // down to the main tab, which starts at 44
-
-// The order in which a restored archive's tables are opened.
-constexpr std::array<TableId, 6> RestoreOpenOrder = {
-    TableId::PurchaseDirectory, TableId::SalesDirectory, TableId::MoldRecords,
-    TableId::PurchaseDetail,    TableId::MoldDirectory,  TableId::SalesDetail,
-};
 
 const QString BackupUsagePending = QStringLiteral("当前文件夹共占磁盘：正在计算...");
 
@@ -175,7 +170,7 @@ bool MainWindow::loadAccountData(AccountDataLoad mode, const QString &restorePas
         std::unique_ptr<AccountLock> lock = m_account ? m_account->takeLock() : nullptr;
         closeAllTables();
         auto opened = Account::open(m_services.session.currentAccountFolder, restorePassword,
-                                    RecordTable::Access::ReadWrite, RestoreOpenOrder);
+                                    RecordTable::Access::ReadWrite, ReopenOrder);
         if (!opened.account) {
             m_services.prompter.message(QStringLiteral("提示"), QStringLiteral("打开数据库失败！"));
             m_services.exitProgram(0);
@@ -188,12 +183,15 @@ bool MainWindow::loadAccountData(AccountDataLoad mode, const QString &restorePas
     m_toolbarButtons[0]->setChecked(true);
     m_mainTab->setCurrentIndex(pageIndex(MainPage::Purchase));
 
+    // Restored tables may hold as many records as the lists hold rows and still differ, so after
+    // a restore every list loads again.
+    const bool force = mode == AccountDataLoad::AfterRestore;
     if (m_hooks.loadSupplierDirectory)
-        m_hooks.loadSupplierDirectory(false);
+        m_hooks.loadSupplierDirectory(force);
     if (m_hooks.loadPurchaseList)
-        m_hooks.loadPurchaseList(false);
+        m_hooks.loadPurchaseList(force);
     if (m_hooks.loadCustomerDirectory)
-        m_hooks.loadCustomerDirectory(false);
+        m_hooks.loadCustomerDirectory(force);
     if (m_hooks.loadSalesList)
         m_hooks.loadSalesList(true);
 

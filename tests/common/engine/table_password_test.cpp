@@ -4,6 +4,7 @@
 #include "engine_test_support.h"
 
 #include "common/engine/record_table.h"
+#include "common/engine/table_protected_copy.h"
 #include "common/text/gbk.h"
 
 #include <QtEndian>
@@ -102,6 +103,31 @@ TEST(TablePassword, ChangingItKeepsTheDataAndRetiresTheOldOne)
     EXPECT_TRUE(reopened->read(3).isDeleted());
     EXPECT_EQ(reopened->read(1).text(Party), QStringLiteral("改名后的厂"));
     EXPECT_EQ(reopened->read(2).text(Party), QStringLiteral("温州鹿城鞋材厂"));
+}
+
+TEST(TablePassword, AProtectedCopyTakesTheNewPasswordAndLeavesTheTableAsItIs)
+{
+    TableFolder folder;
+    auto table = folder.create(QStringLiteral("t"), 3, QStringLiteral("old"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->markDeleted(2), TableError::None);
+    const QByteArray before = fileBytes(table->path());
+    const QString copy = folder.path(QStringLiteral("copy"));
+
+    ASSERT_EQ(writeProtectedCopy(*table, copy, QStringLiteral("新"), KdfCost::minimal()), TableError::None);
+    EXPECT_EQ(fileBytes(table->path()), before);
+    // The table goes on under its old key.
+    ASSERT_EQ(table->append(purchaseValues(4)), TableError::None);
+    EXPECT_EQ(openError(copy, QStringLiteral("old")), TableError::WrongPassword);
+    auto reopened = openOrFail(copy, QStringLiteral("新"));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(codesOf(*reopened), (std::vector<QString>{"1", "2", "3"}));
+    EXPECT_TRUE(reopened->read(2).isDeleted());
+
+    // An existing file is never overwritten, nor followed when it is a link.
+    const QByteArray copied = fileBytes(copy);
+    EXPECT_EQ(writeProtectedCopy(*table, copy, QStringLiteral("再"), KdfCost::minimal()), TableError::Io);
+    EXPECT_EQ(fileBytes(copy), copied);
 }
 
 TEST(TablePassword, AProtectedFileHoldsNeitherTextsNorPasswordInTheClear)

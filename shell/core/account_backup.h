@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/engine/record_table.h"
+#include "common/store/paths.h"
+#include "shell/core/file_swap.h"
+#include "shell/core/zip_archive.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Backup and restore of an account's files through zip archives, without widgets. The account's
+// tables must not be written while any of this runs (the ledger holds its busy lock).
+//
+// Thread rules: plain functions, run on a worker; progress is reported on the calling thread.
+
+// The seven files an archive carries, by plain name, in the order a backup copies them.
+const QStringList &backupFileNames();
+
+// The archive name of a manual backup: today's date text when nothing was typed, with ".zip"
+// appended unless the name's extension is exactly "zip".
+QString manualArchiveName(const QString &typedName, QDate today);
+// The folder text and the name joined by one separator ("/" or "\" already at the end counts).
+QString manualArchivePath(const QString &folderText, const QString &name);
+// "<自动备份>/<account>/<date text>.zip"; nothing for a name that is not a plain folder name.
+std::optional<QString> autoBackupArchivePath(const Paths &paths, const QString &accountName, QDate today);
+
+struct BackupFaults {
+    std::function<bool(int fileIndex)> copyFails; // index into backupFileNames()
+    std::function<bool()> beforeRename;           // false: the archive's rename fails
+};
+
+struct ManualBackupOutcome {
+    ZipResult result = ZipResult::Failure;
+    QString failedCopy; // the file whose copy failed; empty when all were copied
+};
+
+// SaveBackup's work: empties `stagingFolder` (creating it; a link in its place is removed, never
+// followed), copies the seven files of `accountFolder` into it, and compresses it into
+// `archivePath`. A failed copy stops the backup before any archive is written.
+ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QString &stagingFolder,
+                                      const QString &archivePath, const ZipProgress &progress = {},
+                                      const BackupFaults &faults = {});
+
+// Why a restore did not happen, or that it did.
+enum class RestoreStatus {
+    Restored,
+    BadArguments,  // no archive, no target folder
+    NotAnArchive,
+    Unsafe,        // links, absolute names, ".." parts, a name twice
+    TooLarge,
+    Damaged,       // an entry or a table that does not read
+    WriteFailed,   // the staging folder refused a file (a full disk)
+    WrongPassword, // a table does not open with the typed password
+    SwapFailed,    // the account's files could not be replaced; they are as they were
+};
+
+struct RestoreRequest {
+    QString archivePath;
+    QString targetFolder;  // the folder whose files the archive's replace
+    QString stagingRoot;   // a folder on the same file system that holds the fresh staging folder
+    QString password;      // the archive's table password
+    ExtractRules limits;   // acceptedNames is filled in from backupFileNames()
+};
+
+struct RestoreOutcome {
+    RestoreStatus status = RestoreStatus::BadArguments;
+    bool emptyTablesWritten = false; // a table missing from archive and target was made empty
+    QString entryName;               // the entry or table a refusal is about
+};
+
+// The restore's work. The archive is extracted into a fresh staging folder (only the seven
+// names); a table it lacks keeps the target's file, or, where the target has none either, is
+// written empty without a password. Every table that will be in the target afterwards is opened
+// with the password first; only when all open are the target's files replaced, all or nothing
+// (see swapFiles). Anything short of Restored leaves the target as it was. The staging folder is
+// removed at the end.
+RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &progress = {},
+                              const SwapFaultPoint &fault = {});

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Puts a set of new files in the place of files of one folder, all or nothing, also across a
+// crash. The old files are set aside beside their places ("<name>.swap-old") and only deleted
+// once every new file is in place; a journal in the folder lists the names while the swap runs.
+// recoverFileSwap() finds an unfinished swap by its journal and puts the old files back, or,
+// without a journal, deletes old files that a finished swap left.
+//
+// Thread rules: none of its own; one swap per folder at a time, and nothing else may write the
+// named files meanwhile.
+
+struct FileSwapEntry {
+    QString newPath; // the new file, on the folder's file system (it is renamed, never copied)
+    QString name;    // the plain file name it takes in the folder
+};
+
+// The steps of a swap, for injected faults in tests.
+enum class SwapStep {
+    WriteJournal,   // entry -1
+    SetAsideOld,    // per entry that has an old file
+    PutNew,         // per entry
+    RemoveJournal,  // entry -1: the moment the new files count
+};
+
+enum class FaultAction {
+    Proceed,
+    Fail,     // the step fails as a refused rename would
+    Abandon,  // the process dies before the step: nothing more is done, nothing rolled back
+};
+using SwapFaultPoint = std::function<FaultAction(SwapStep step, int entry)>;
+
+enum class SwapResult { Done, RolledBack, Abandoned };
+
+// Swaps `entries` into `folder`. RolledBack: a step failed and the folder holds its old files
+// again (a new file already put in place is moved back to its newPath where it can be).
+SwapResult swapFiles(const QString &folder, const std::vector<FileSwapEntry> &entries,
+                     const SwapFaultPoint &fault = {});
+
+// Finishes what a crash left in `folder` (see above). False when an old file could not be put
+// back; the journal then stays for the next try.
+bool recoverFileSwap(const QString &folder);
+
+// The journal's file name, for the folders' listings.
+QString fileSwapJournalName();
+// The ending of new files prepared inside the folder itself; recoverFileSwap() deletes those
+// that an interrupted preparation left.
+QString fileSwapNewSuffix();

@@ -1,0 +1,264 @@
+#include "shell/core/account_backup.h"
+
+#include "account_files.h"
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST(BackupNamesTest, ArchiveNameAndPath)
+{
+    const QDate today(2016, 8, 3);
+    const std::pair<const char16_t *, const char16_t *> names[] = {
+        {u"", u"2016年8月3日.zip"}, {u"备份", u"备份.zip"}, {u"备份.zip", u"备份.zip"},
+        {u"备份.ZIP", u"备份.ZIP.zip"}, {u"a.b", u"a.b.zip"},
+    };
+    for (const auto &[typed, expected] : names)
+        EXPECT_EQ(manualArchiveName(QString::fromUtf16(typed), today), QString::fromUtf16(expected));
+
+    const QString joined = QStringLiteral("/备份") + QDir::separator() + QStringLiteral("a.zip");
+    EXPECT_EQ(manualArchivePath(QStringLiteral("/备份"), QStringLiteral("a.zip")), joined);
+    EXPECT_EQ(manualArchivePath(QStringLiteral("/备份/"), QStringLiteral("a.zip")), QStringLiteral("/备份/a.zip"));
+    EXPECT_EQ(manualArchivePath(QStringLiteral("D:\\备份\\"), QStringLiteral("a.zip")), QStringLiteral("D:\\备份\\a.zip"));
+
+    const Paths paths(QStringLiteral("/r"));
+    EXPECT_EQ(autoBackupArchivePath(paths, QStringLiteral("张三"), today),
+              paths.autoBackupRoot() + QStringLiteral("张三/2016年8月3日.zip"));
+    EXPECT_FALSE(autoBackupArchivePath(paths, QStringLiteral("../x"), today));
+}
+
+class AccountBackupTest : public AccountFilesTest {
+protected:
+    QString staging() const { return paths.tempFolder() + QStringLiteral("张三/"); }
+    QString archive() const { return root.path() + QStringLiteral("/备份.zip"); }
+
+    void backUp()
+    {
+        ASSERT_EQ(saveBackupArchive(folder, staging(), archive()).result, ZipResult::Success);
+    }
+
+    RestoreRequest request(const QString &pw = password()) const
+    {
+        RestoreRequest r;
+        r.archivePath = archive();
+        r.targetFolder = folder;
+        r.stagingRoot = paths.tempFolder();
+        r.password = pw;
+        return r;
+    }
+
+    // Appends one more record to 销售详细, so that the account differs from its backup.
+    void changeAccount()
+    {
+        auto account = Account::open(folder, password()).account;
+        ASSERT_TRUE(account);
+        RecordTable &sales = account->table(TableId::SalesDetail);
+        ASSERT_EQ(sales.writeField(1, fields::Remark, QStringLiteral("改过")), TableError::None);
+    }
+
+    void expectNoStagingLeft()
+    {
+        const QStringList left = QDir(paths.tempFolder()).entryList({QStringLiteral("restore-*")}, QDir::Dirs);
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+    }
+};
+
+TEST_F(AccountBackupTest, BackupAndRestoreRoundTripByteForByte)
+{
+    const auto atBackup = folderSnapshot(folder);
+    // A stale file of another run in the staging folder must not enter the archive.
+    ASSERT_TRUE(QDir().mkpath(staging()));
+    ASSERT_TRUE(writeFile(staging() + QStringLiteral("陈旧.edb"), "stale"));
+    backUp();
+    EXPECT_FALSE(QFileInfo::exists(staging() + QStringLiteral("陈旧.edb")));
+
+    changeAccount();
+    ASSERT_NE(folderSnapshot(folder), atBackup);
+    const RestoreOutcome out = restoreArchive(request());
+    ASSERT_EQ(out.status, RestoreStatus::Restored);
+    EXPECT_FALSE(out.emptyTablesWritten);
+    EXPECT_EQ(folderSnapshot(folder), atBackup);
+    EXPECT_EQ(openAll(folder, password()), TableError::None);
+    expectNoStagingLeft();
+}
+
+TEST_F(AccountBackupTest, AFailedCopyIsReportedAndNoArchiveIsWritten)
+{
+    ASSERT_TRUE(writeFile(archive(), "the good archive"));
+    for (int i = 0; i < backupFileNames().size(); ++i) {
+        BackupFaults faults;
+        faults.copyFails = [i](int index) { return index == i; };
+        const ManualBackupOutcome out = saveBackupArchive(folder, staging(), archive(), {}, faults);
+        EXPECT_EQ(out.result, ZipResult::Failure);
+        EXPECT_EQ(out.failedCopy, backupFileNames()[i]);
+        EXPECT_EQ(folderSnapshot(root.path()).value(QStringLiteral("备份.zip")), QByteArray("the good archive"));
+    }
+    // A missing file is a failed copy too.
+    ASSERT_TRUE(QFile::remove(Paths::settingsPath(folder)));
+    EXPECT_EQ(saveBackupArchive(folder, staging(), archive()).failedCopy, QStringLiteral("程序配置.ini"));
+
+    BackupFaults renameFails;
+    renameFails.beforeRename = [] { return false; };
+    ASSERT_TRUE(writeFile(Paths::settingsPath(folder), "[数据备份]"));
+    EXPECT_EQ(saveBackupArchive(folder, staging(), archive(), {}, renameFails).result, ZipResult::Failure);
+    EXPECT_EQ(folderSnapshot(root.path()).value(QStringLiteral("备份.zip")), QByteArray("the good archive"));
+}
+
+TEST_F(AccountBackupTest, AStagingFolderThatIsALinkIsReplacedNotFollowed)
+{
+    const QString elsewhere = root.path() + QStringLiteral("/别处/");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("keep.txt"), "keep"));
+    ASSERT_TRUE(QDir().mkpath(paths.tempFolder()));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir::cleanPath(staging())));
+    backUp();
+    EXPECT_EQ(folderSnapshot(elsewhere).keys(), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_FALSE(QFileInfo(QDir::cleanPath(staging())).isSymLink());
+}
+
+TEST_F(AccountBackupTest, RefusedRestoresLeaveTheAccountExactlyAsItWas)
+{
+    backUp();
+    QFile file(archive());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    changeAccount();
+    const auto before = folderSnapshot(folder);
+
+    // Another password: the same account backed up after a password change.
+    const QString other = root.path() + QStringLiteral("/other.zip");
+    {
+        QTemporaryDir otherRoot;
+        const Paths otherPaths(otherRoot.path());
+        const QString otherFolder = *otherPaths.accountFolder(u"李四");
+        ASSERT_TRUE(initializeAccount(otherPaths, otherFolder, QStringLiteral("别的密码"), KdfCost::minimal()).ok);
+        ASSERT_EQ(compressFolder(otherFolder, other), ZipResult::Success);
+    }
+
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        RestoreStatus status;
+    } cases[] = {
+        {"not a zip", "PK? 不是压缩包", RestoreStatus::NotAnArchive},
+        {"truncated", good.left(good.size() / 2), RestoreStatus::NotAnArchive},
+        {"another password", QByteArray(), RestoreStatus::WrongPassword},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RestoreRequest r = request();
+        if (c.bytes.isEmpty()) {
+            r.archivePath = other;
+        } else {
+            ASSERT_TRUE(writeFile(archive(), c.bytes));
+        }
+        EXPECT_EQ(restoreArchive(r).status, c.status);
+        EXPECT_EQ(folderSnapshot(folder), before);
+        expectNoStagingLeft();
+    }
+
+    // Hand-made archives with unsafe entries.
+    const auto handMade = [&](const char *entryName, bool symlink) {
+        int error = 0;
+        zip_t *z = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        static const char body[] = "bad";
+        zip_int64_t i = zip_file_add(z, entryName, zip_source_buffer(z, body, 3, 0), ZIP_FL_ENC_UTF_8);
+        if (symlink)
+            zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+        return zip_close(z) == 0;
+    };
+    ASSERT_TRUE(handMade("../张三/销售详细.edb", false));
+    EXPECT_EQ(restoreArchive(request()).status, RestoreStatus::Unsafe);
+    ASSERT_TRUE(handMade("销售详细.edb", true));
+    EXPECT_EQ(restoreArchive(request()).status, RestoreStatus::Unsafe);
+    ASSERT_TRUE(writeFile(archive(), good));
+    RestoreRequest small = request();
+    small.limits.maxFileBytes = 1024;
+    EXPECT_EQ(restoreArchive(small).status, RestoreStatus::TooLarge);
+    EXPECT_EQ(folderSnapshot(folder), before);
+    EXPECT_FALSE(QFileInfo::exists(paths.dataRoot() + QStringLiteral("销售详细.edb")));
+    expectNoStagingLeft();
+}
+
+TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWhole)
+{
+    backUp();
+    const auto backedUp = folderSnapshot(folder);
+    changeAccount();
+    const auto before = folderSnapshot(folder);
+    // Seven files replaced.
+    const auto steps = swapStepsOf(7);
+    for (const auto &where : steps) {
+        for (const FaultAction action : {FaultAction::Fail, FaultAction::Abandon}) {
+            SCOPED_TRACE(testing::Message() << int(where.first) << "/" << where.second << " " << int(action));
+            const auto fault = [&](SwapStep step, int entry) {
+                return std::make_pair(step, entry) == where ? action : FaultAction::Proceed;
+            };
+            EXPECT_EQ(restoreArchive(request(), {}, fault).status, RestoreStatus::SwapFailed);
+            // What the next login does after a crash.
+            ASSERT_TRUE(recoverFileSwap(folder));
+            EXPECT_EQ(folderSnapshot(folder), before);
+            EXPECT_EQ(openAll(folder, password()), TableError::None);
+        }
+    }
+    ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
+    EXPECT_EQ(folderSnapshot(folder), backedUp);
+}
+
+TEST_F(AccountBackupTest, ArchivesLackingTables)
+{
+    // An archive with 销售详细 and 程序配置.ini only.
+    const QString partial = root.path() + QStringLiteral("/部分/");
+    ASSERT_TRUE(QDir().mkpath(partial));
+    for (const QString &name : {QStringLiteral("销售详细.edb"), QStringLiteral("程序配置.ini")})
+        ASSERT_TRUE(QFile::copy(folder + name, partial + name));
+    ASSERT_EQ(compressFolder(partial, archive()), ZipResult::Success);
+
+    // Over the account: the other five keep their files, no empty table is written.
+    changeAccount();
+    const auto before = folderSnapshot(folder);
+    RestoreOutcome out = restoreArchive(request());
+    ASSERT_EQ(out.status, RestoreStatus::Restored);
+    EXPECT_FALSE(out.emptyTablesWritten);
+    auto after = folderSnapshot(folder);
+    EXPECT_EQ(after.value(QStringLiteral("销售详细.edb")), folderSnapshot(partial).value(QStringLiteral("销售详细.edb")));
+    after.remove(QStringLiteral("销售详细.edb"));
+    auto expected = before;
+    expected.remove(QStringLiteral("销售详细.edb"));
+    EXPECT_EQ(after, expected);
+
+    // Into an empty viewing folder: the five are written empty.
+    const QString view = paths.tempFolder();
+    ASSERT_TRUE(QDir().mkpath(view));
+    RestoreRequest r = request();
+    r.targetFolder = view;
+    out = restoreArchive(r);
+    ASSERT_EQ(out.status, RestoreStatus::Restored);
+    EXPECT_TRUE(out.emptyTablesWritten);
+    EXPECT_EQ(openAll(view, password()), TableError::None);
+    auto viewed = Account::open(view, password()).account;
+    ASSERT_TRUE(viewed);
+    EXPECT_EQ(viewed->table(TableId::SalesDetail).count(), 3);
+    EXPECT_EQ(viewed->table(TableId::PurchaseDetail).count(), 0);
+
+    // The kept tables must open with the archive's password too, or nothing changes.
+    {
+        auto account = Account::open(partial, password(), RecordTable::Access::ReadWrite,
+                                     std::array{TableId::SalesDetail}).account;
+        ASSERT_TRUE(account);
+        ASSERT_EQ(account->table(TableId::SalesDetail).setPassword(QStringLiteral("新"), KdfCost::minimal()),
+                  TableError::None);
+    }
+    ASSERT_TRUE(QFile::remove(archive()));
+    ASSERT_EQ(compressFolder(partial, archive()), ZipResult::Success);
+    const auto beforeMixed = folderSnapshot(folder);
+    EXPECT_EQ(restoreArchive(request(QStringLiteral("新"))).status, RestoreStatus::WrongPassword);
+    EXPECT_EQ(folderSnapshot(folder), beforeMixed);
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+#include "shell/core/account_backup.h"
+#include "shell/ui/account_settings_panel.h"
+#include "shell/ui/backup_drop_target.h"
+#include "shell/ui/backup_panels.h"
+#include "shell/ui/lock_screen.h"
+#include "shell/ui/shell_features.h"
+#include "common/store/account_settings.h"
+#include "common/text/date_text.h"
+#include "common/ui/lists/row_store_model.h"
+#include "tests/ledgers/ui/ledger_window_fixture.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+// The main window with the ledgers and the shell's features over an account 张三 with a few
+// sales records.
+struct ShellFeaturesFixture : LedgerWindowFixture {
+    int salesRecords = 3;
+
+    bool fill() override
+    {
+        for (int i = 0; i < salesRecords; ++i) {
+            if (!LedgerTestAccount::append(data.table(TableId::SalesDetail), QDate(2016, 8, 1 + i),
+                                           {{fields::Party.toString(), QStringLiteral("客户%1").arg(i)},
+                                            {fields::Amount.toString(), QStringLiteral("10")}}))
+                return false;
+        }
+        return true;
+    }
+
+    bool openWithShell()
+    {
+        session.currentAccountName = QStringLiteral("张三");
+        const bool made = create({[this](MainWindow &w, MainWindowHooks &h) {
+            ledgers = installLedgers(w, h);
+            installShellFeatures(w, h);
+        }});
+        if (!made)
+            return false;
+        window->prepareMainWindow();
+        window->show();
+        return settle();
+    }
+
+    int salesRows() const { return sales().model()->rowCount(); }
+    QStringList salesCells(int column) const
+    {
+        QStringList cells;
+        for (int r = 0; r < salesRows(); ++r)
+            cells << sales().model()->index(r, column).data().toString();
+        return cells;
+    }
+    void click(const QString &name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void toolbar(int index) { window->toolbarButton(index)->trigger(); }
+};
+
+// An archive of another account whose 销售详细 holds `records` records under `password`.
+QString archiveOfAnotherAccount(const QString &folder, int records, const QString &password)
+{
+    QTemporaryDir source;
+    const QString account = source.path() + QStringLiteral("/李四/");
+    QDir().mkpath(account);
+    if (createMissingTables(account, password, KdfCost::minimal()).error != TableError::None)
+        return QString();
+    {
+        auto opened = Account::open(account, password).account;
+        for (int i = 0; i < records; ++i)
+            LedgerTestAccount::append(opened->table(TableId::SalesDetail), QDate(2015, 1, 1 + i),
+                                      {{fields::Party.toString(), QStringLiteral("旧客户%1").arg(i)}});
+    }
+    const QString archive = folder + QStringLiteral("/李四.zip");
+    return compressFolder(account, archive) == ZipResult::Success ? archive : QString();
+}
+
+} // namespace
+
+class ShellFeaturesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<ShellFeaturesFixture>();
+        QVERIFY(f->openWithShell());
+    }
+    void cleanup() { f.reset(); }
+
+    void lockThenUnlockWithAWrongAndARightPassword();
+    void restoreFromTrayEmptiesThePasswordEdit();
+    void droppedArchiveFillsThePath();
+    void backupWritesTheDatedArchive();
+    void backupWithoutAFolderAsksForOne();
+    void viewOnlyRestoreShowsTheArchivesRows();
+    void refusedRestoreKeepsTheAccountOpenAndUntouched();
+    void restoreNeedsAnArchiveAndAChoice();
+    void passwordChangeTakesEffectForTheNextUnlock();
+    void reminderChecksAndConfirms();
+    void usageIsShownOnceWithoutAQuestionWhenSmall();
+    void deletionAsksThreeTimes();
+
+private:
+    std::unique_ptr<ShellFeaturesFixture> f;
+};
+
+void ShellFeaturesTest::lockThenUnlockWithAWrongAndARightPassword()
+{
+    f->toolbar(1); // 销售管理 becomes the last choice
+    const QStringList before = f->salesCells(0);
+    QCOMPARE(before.size(), 3);
+
+    f->toolbar(8);
+    auto *lock = f->window->findChild<LockScreen *>();
+    QVERIFY(lock && lock->isLocked());
+    QVERIFY(!f->window->account());
+    QCOMPARE(f->window->mainTab()->currentIndex(), 9);
+    QCOMPARE(f->window->size(), QSize(400, 300));
+    QVERIFY(!f->window->toolbar()->isVisible());
+    QCOMPARE(f->find<QFrame>(QStringLiteral("外形框_解锁程序"))->geometry(), QRect(4, 7, 360, 176));
+    QVERIFY(!f->window->toolbarButton(5)->isChecked());
+
+    auto *edit = f->find<QLineEdit>(QStringLiteral("编辑框_密码"));
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    edit->setText(QStringLiteral("错的"));
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|密码错误")});
+    QVERIFY(lock->isLocked());
+    QVERIFY(!f->window->account());
+
+    edit->setText(LedgerTestAccount::password());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!lock->isLocked());
+    QVERIFY(f->window->account());
+    QCOMPARE(f->window->mainTab()->currentIndex(), 1);
+    QCOMPARE(f->window->size(), QSize(1360, 768));
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(f->window->toolbar()->isVisible() && f->window->toolbar()->isEnabled());
+    QVERIFY(f->window->progressBar()->isVisible());
+    // The lists were not loaded again: the same rows, and the tables are usable.
+    QCOMPARE(f->salesCells(0), before);
+    QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
+    QCOMPARE(f->prompter.calls().size(), std::size_t(1));
+}
+
+void ShellFeaturesTest::restoreFromTrayEmptiesThePasswordEdit()
+{
+    f->click(QStringLiteral("按钮程序设置_锁定程序"));
+    auto *lock = f->window->findChild<LockScreen *>();
+    QVERIFY(lock->isLocked());
+    auto *edit = f->find<QLineEdit>(QStringLiteral("编辑框_密码"));
+    edit->setText(QStringLiteral("半截"));
+    lock->hideLockedProgramToTray();
+    lock->restoreFromTray();
+    QVERIFY(f->window->isVisible());
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(lock->isLocked());
+    QVERIFY(f->find<QLabel>(QStringLiteral("标签_锁定程序说明"))->text().startsWith(QStringLiteral("锁定程序用于")));
+}
+
+void ShellFeaturesTest::droppedArchiveFillsThePath()
+{
+    auto *group = f->find<QGroupBox>(QStringLiteral("分组框_程序设置_读取信息"));
+    const auto drop = [group](const QList<QUrl> &urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(group, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(group, &event);
+        QCoreApplication::processEvents();
+    };
+    // No file at all reaches the check as an empty list.
+    f->window->findChild<BackupDropTarget *>()->acceptDroppedBackup({});
+    drop({QUrl::fromLocalFile(QStringLiteral("/x/说明.txt"))});
+    drop({QUrl::fromLocalFile(QStringLiteral("/x/2016年8月3日.zip"))});
+    QCOMPARE(f->prompter.transcript(), (QStringList{QStringLiteral("提示|不能识别非单文件的文件数组！"),
+                                                    QStringLiteral("抱歉|文件不是程序生成的压缩包！")}));
+    QCOMPARE(f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_压缩包地址"))->text(),
+             QStringLiteral("/x/2016年8月3日.zip"));
+}
+
+void ShellFeaturesTest::backupWritesTheDatedArchive()
+{
+    QTemporaryDir target;
+    f->prompter.answerFolder(target.path());
+    QTest::mousePress(f->find<QLabel>(QStringLiteral("标签_保存信息_地址")), Qt::LeftButton);
+    QCOMPARE(f->find<QLineEdit>(QStringLiteral("编辑框_保存地址"))->text(), target.path());
+
+    auto *panels = f->window->findChild<BackupPanels *>();
+    QSignalSpy finished(panels, &BackupPanels::backupFinished);
+    f->click(QStringLiteral("按钮_保存信息_保存"));
+    QVERIFY(f->window->busyLock().isBusy());
+    QVERIFY(finished.wait(10000));
+    QVERIFY(!f->window->busyLock().isBusy());
+
+    const QString name = dateText(QDate::currentDate()) + QStringLiteral(".zip");
+    QCOMPARE(f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"))->text(), name);
+    QVERIFY(QFileInfo::exists(target.path() + u'/' + name));
+    QCOMPARE(f->label(QStringLiteral("标签_压缩提示")), QStringLiteral("压缩完成！"));
+    QCOMPARE(f->label(QStringLiteral("标签_压缩进度_提示")), QStringLiteral("压缩进度： 100%"));
+    QCOMPARE(f->find<QProgressBar>(QStringLiteral("进度条_保存信息_压缩进度"))->value(), 100);
+    QVERIFY(f->prompter.calls().size() == 1); // the folder choice only
+}
+
+void ShellFeaturesTest::backupWithoutAFolderAsksForOne()
+{
+    f->click(QStringLiteral("按钮_保存信息_保存"));
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|请选择保存地址！")});
+    QVERIFY(!f->window->busyLock().isBusy());
+    QCOMPARE(f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"))->text(), dateText(QDate::currentDate()));
+}
+
+void ShellFeaturesTest::viewOnlyRestoreShowsTheArchivesRows()
+{
+    QTemporaryDir dir;
+    const QString archive = archiveOfAnotherAccount(dir.path(), 5, QStringLiteral("李四密码"));
+    QVERIFY(!archive.isEmpty());
+    const auto accountBefore = f->data.folder();
+
+    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_压缩包地址"))->setText(archive);
+    f->find<QRadioButton>(QStringLiteral("单选框_读取信息_不使用"))->setChecked(true);
+    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_密码"))->setText(QStringLiteral("李四密码"));
+    QSignalSpy finished(f->window->findChild<BackupPanels *>(), &BackupPanels::restoreFinished);
+    f->click(QStringLiteral("按钮_读取信息_确定"));
+    QVERIFY(finished.wait(10000));
+    QVERIFY(f->settle());
+
+    QCOMPARE(f->session.currentAccountFolder, f->services.paths.tempFolder());
+    QCOMPARE(f->salesRows(), 5);
+    QVERIFY(f->salesCells(0).contains(QStringLiteral("旧客户4")) || f->salesCells(1).contains(QStringLiteral("旧客户4"))
+            || f->salesCells(2).contains(QStringLiteral("旧客户4")));
+    QCOMPARE(f->label(QStringLiteral("标签_解压提示")), QStringLiteral("解压提示：\r\n  解压完成！"));
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|操作成功！")});
+    QVERIFY(f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_密码"))->text().isEmpty());
+    // The account's own tables were not touched.
+    auto own = Account::open(accountBefore, LedgerTestAccount::password(), RecordTable::Access::ReadOnly).account;
+    QVERIFY(own);
+    QCOMPARE(own->table(TableId::SalesDetail).count(), 3);
+}
+
+void ShellFeaturesTest::refusedRestoreKeepsTheAccountOpenAndUntouched()
+{
+    QTemporaryDir dir;
+    const QString archive = archiveOfAnotherAccount(dir.path(), 5, QStringLiteral("李四密码"));
+    QVERIFY(!archive.isEmpty());
+    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_压缩包地址"))->setText(archive);
+    f->find<QRadioButton>(QStringLiteral("单选框_读取信息_使用"))->setChecked(true);
+    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_密码"))->setText(QStringLiteral("错的"));
+    QSignalSpy finished(f->window->findChild<BackupPanels *>(), &BackupPanels::restoreFinished);
+    f->click(QStringLiteral("按钮_读取信息_确定"));
+    QVERIFY(finished.wait(10000));
+
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|数据包的密码错误！原数据没有改动。")});
+    QCOMPARE(f->label(QStringLiteral("标签_解压提示")), QStringLiteral("解压提示：\r\n  解压失败！"));
+    QVERIFY(f->window->account());
+    QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
+    QCOMPARE(f->salesRows(), 3);
+    QCOMPARE(f->session.currentAccountFolder, f->data.folder());
+    QVERIFY(!f->window->busyLock().isBusy());
+}
+
+void ShellFeaturesTest::restoreNeedsAnArchiveAndAChoice()
+{
+    f->click(QStringLiteral("按钮_读取信息_确定"));
+    QTemporaryDir dir;
+    const QString archive = archiveOfAnotherAccount(dir.path(), 1, QStringLiteral("p"));
+    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_压缩包地址"))->setText(archive);
+    f->click(QStringLiteral("按钮_读取信息_确定"));
+    QCOMPARE(f->prompter.transcript(), (QStringList{QStringLiteral("提示|源文件不存在！请重新选择"),
+                                                    QStringLiteral("提示|请选择查看或将默认路径设置为解压后的路径！")}));
+    QVERIFY(f->window->account());
+}
+
+void ShellFeaturesTest::passwordChangeTakesEffectForTheNextUnlock()
+{
+    auto *one = f->find<QLineEdit>(QStringLiteral("编辑框_程序设置_密码1"));
+    auto *two = f->find<QLineEdit>(QStringLiteral("编辑框_程序设置_密码2"));
+    one->setText(QStringLiteral("新的"));
+    two->setText(QStringLiteral("新"));
+    f->click(QStringLiteral("按钮_程序设置_修改密码"));
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|输入不正确！")});
+
+    two->setText(QStringLiteral("新的"));
+    QSignalSpy finished(f->window->findChild<AccountSettingsPanel *>(), &AccountSettingsPanel::passwordChangeFinished);
+    f->click(QStringLiteral("按钮_程序设置_修改密码"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(f->prompter.transcript().last(), QStringLiteral("提示|设置成功"));
+    // The reopened tables work.
+    QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
+
+    f->toolbar(8);
+    auto *edit = f->find<QLineEdit>(QStringLiteral("编辑框_密码"));
+    edit->setText(LedgerTestAccount::password());
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QCOMPARE(f->prompter.transcript().last(), QStringLiteral("提示|密码错误"));
+    edit->setText(QStringLiteral("新的"));
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QVERIFY(f->window->account());
+}
+
+void ShellFeaturesTest::reminderChecksAndConfirms()
+{
+    auto *edit = f->find<QLineEdit>(QStringLiteral("编辑框_自动备份磁盘清理提醒"));
+    auto *link = f->find<QLabel>(QStringLiteral("标签_数据备份说明4"));
+    edit->setText(QStringLiteral("2049"));
+    QTest::mousePress(link, Qt::LeftButton);
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|填入的数字不合理！将恢复到默认 500 MB")});
+    QCOMPARE(edit->text(), QStringLiteral("500"));
+    QCOMPARE(link->text(), QStringLiteral("确定修改"));
+
+    edit->setText(QStringLiteral("100abc"));
+    QTest::mousePress(link, Qt::LeftButton);
+    QCOMPARE(link->text(), QStringLiteral("修改完毕！"));
+    QTRY_COMPARE(link->text(), QStringLiteral("确定修改"));
+    QCOMPARE(AccountSettings(f->data.folder()).reminderText(), QStringLiteral("100abc"));
+    QCOMPARE(f->prompter.calls().size(), std::size_t(1));
+}
+
+void ShellFeaturesTest::usageIsShownOnceWithoutAQuestionWhenSmall()
+{
+    auto *usage = f->find<QLabel>(QStringLiteral("标签_数据备份说明3"));
+    QCOMPARE(usage->text(), QStringLiteral("当前文件夹共占磁盘：正在计算..."));
+    QSignalSpy shown(f->window->findChild<AccountSettingsPanel *>(), &AccountSettingsPanel::usageShown);
+    f->toolbar(5);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(usage->text(), QStringLiteral("当前文件夹共占磁盘：0.00MB"));
+    QVERIFY(f->prompter.calls().empty());
+}
+
+void ShellFeaturesTest::deletionAsksThreeTimes()
+{
+    // The fixture's account lies outside the data root: move the session into a real one.
+    const QString folder = *f->services.paths.accountFolder(u"张三");
+    QVERIFY(QDir().mkpath(folder));
+    f->session.currentAccountFolder = folder;
+    QSignalSpy back(f->window.get(), &MainWindow::returnToLoginRequested);
+
+    f->prompter.answerQuestion(true);
+    f->prompter.answerQuestion(true);
+    f->prompter.answerQuestion(false);
+    f->click(QStringLiteral("按钮_程序设置_删除账户"));
+    QCOMPARE(f->prompter.calls().size(), std::size_t(3));
+    QCOMPARE(f->prompter.calls()[2].text, QStringLiteral("您确定继续的话，那就选择确定按钮！"));
+    QVERIFY(QFileInfo::exists(folder));
+    QVERIFY(f->window->account());
+    QCOMPARE(back.count(), 0);
+
+    for (int i = 0; i < 3; ++i)
+        f->prompter.answerQuestion(true);
+    f->click(QStringLiteral("按钮_程序设置_删除账户"));
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(!f->window->account());
+    QCOMPARE(back.count(), 1);
+    QVERIFY(f->prompter.problems().isEmpty());
+}
+
+QTEST_MAIN(ShellFeaturesTest)
+#include "shell_features_test.moc"
