@@ -121,8 +121,8 @@ TEST(TablePassword, AProtectedCopyTakesTheNewPasswordAndLeavesTheTableAsItIs)
     EXPECT_EQ(openError(copy, QStringLiteral("old")), TableError::WrongPassword);
     auto reopened = openOrFail(copy, QStringLiteral("新"));
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(codesOf(*reopened), (std::vector<QString>{"1", "2", "3"}));
-    EXPECT_TRUE(reopened->read(2).isDeleted());
+    // The deletion mark came along: opening the copy purges the marked record as for any table.
+    EXPECT_EQ(codesOf(*reopened), (std::vector<QString>{"1", "3"}));
 
     // An existing file is never overwritten, nor followed when it is a link.
     const QByteArray copied = fileBytes(copy);
