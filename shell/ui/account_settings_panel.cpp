@@ -76,7 +76,7 @@ void AccountSettingsPanel::buildBackupControls()
 
     auto *explanation = new QLabel(QStringLiteral("默认在每次退出时自动备份数据。\r\n"), group);
     explanation->setObjectName(QStringLiteral("标签_数据备份说明"));
-    explanation->setGeometry(16, 56, 290, 22);
+    explanation->setGeometry(16, 54, 290, 40);
 
     m_saveReminderLink = new PressableLabel(SaveReminderText, group);
     m_saveReminderLink->setObjectName(QStringLiteral("标签_数据备份说明4"));

@@ -85,19 +85,19 @@ void LockScreen::buildLockButton()
 {
     auto *group = new QGroupBox(QStringLiteral("锁定程序"), m_window.page(MainPage::Settings));
     group->setObjectName(QStringLiteral("分组框_程序设置_锁定程序"));
-    group->setGeometry(336, 384, 320, 262);
+    group->setGeometry(336, 384, 320, 268);
 
     auto *explanation = new QLabel(QStringLiteral("锁定程序用于关闭后快速恢复工作\r\n\r\n状态，避免在数据量大的时候出现\r\n\r\n"
                                                   "登录缓慢的现象。锁定程序后数据\r\n\r\n库完全断开连接，保证了数据使用\r\n\r\n"
                                                   "安全。\r\n\r\n"),
                                    group);
     explanation->setObjectName(QStringLiteral("标签_锁定程序说明"));
-    explanation->setGeometry(16, 24, 290, 180);
+    explanation->setGeometry(16, 22, 290, 206);
     explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto *lock = new QPushButton(QStringLiteral("锁定程序"), group);
     lock->setObjectName(QStringLiteral("按钮程序设置_锁定程序"));
-    lock->setGeometry(100, 212, 120, 32);
+    lock->setGeometry(100, 230, 120, 30);
     connect(lock, &QPushButton::clicked, this, [this] {
         if (!m_window.busyLock().isBusy())
             lockProgram();
