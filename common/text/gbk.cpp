@@ -140,6 +140,9 @@ QString truncateToBytes(QStringView text, qsizetype maxBytes)
             break;
         bytes += w;
     }
+    // A surrogate pair is one character: keep it whole or not at all.
+    if (i > 0 && i < text.size() && text[i - 1].isHighSurrogate() && text[i].isLowSurrogate())
+        --i;
     return text.first(i).toString();
 }
 

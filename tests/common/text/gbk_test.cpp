@@ -37,3 +37,15 @@ TEST(Gbk, TruncateNeverCutsACharacter)
         EXPECT_EQ(gbk::truncateToBytes(text, c.bytes), QString::fromUtf16(c.expected)) << c.bytes;
     }
 }
+
+TEST(Gbk, TruncateKeepsSurrogatePairsWhole)
+{
+    // A character outside the BMP (no GBK form, counted 2 bytes per UTF-16 unit) is kept or
+    // dropped whole: half a pair would be a broken text in the edit.
+    const QString text = QStringLiteral("a😀b");
+    struct Case { qsizetype bytes; QString expected; };
+    for (const Case &c : {Case{3, QStringLiteral("a")}, Case{4, QStringLiteral("a")},
+                          Case{5, QStringLiteral("a😀")}, Case{6, text}}) {
+        EXPECT_EQ(gbk::truncateToBytes(text, c.bytes), c.expected) << c.bytes;
+    }
+}
