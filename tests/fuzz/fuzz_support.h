@@ -4,6 +4,7 @@
 // libFuzzer records with its input, and a scratch folder per fuzzing process.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,11 +23,20 @@
             fuzzCheckFailed(#condition, __FILE__, __LINE__);                                       \
     } while (false)
 
+// A new temporary folder, in memory where the system offers one (/dev/shm): the engine syncs
+// what it writes, and syncs to a disk would slow the fuzzing down tenfold.
+inline QString scratchTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/zelquor-fuzz-XXXXXX");
+}
+
 // An empty folder for one input: the process's temporary folder, emptied of what the input
 // before left behind. Removed when the process ends.
 inline QString freshScratchFolder()
 {
-    static QTemporaryDir root;
+    static QTemporaryDir root(scratchTemplate());
     FUZZ_CHECK(root.isValid());
     QDir dir(root.path());
     for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {

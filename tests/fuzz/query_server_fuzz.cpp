@@ -34,10 +34,16 @@ namespace {
 std::atomic<bool> watchingOpens{false};
 QString allowedRoot; // the data root, with a trailing "/"; written before watching starts
 
+// The C library, Qt and libsodium may read system files (time zones, random bytes); the scratch
+// folders may lie under /dev/shm, so only the device files themselves are allowed there.
 bool systemPath(const QString &path)
 {
-    for (const char *prefix : {"/etc/", "/usr/", "/lib", "/proc/", "/sys/", "/dev/"}) {
+    for (const char *prefix : {"/etc/", "/usr/", "/lib", "/proc/", "/sys/"}) {
         if (path.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    for (const char *device : {"/dev/null", "/dev/urandom", "/dev/random"}) {
+        if (path == QLatin1String(device))
             return true;
     }
     return false;
@@ -125,7 +131,7 @@ const QString Outside = QStringLiteral("外面"); // an account folder beside th
 
 // A data root with two accounts, and a third account outside it that no request may reach.
 struct World {
-    QTemporaryDir root;
+    QTemporaryDir root{scratchTemplate()};
     Paths paths{root.path()};
 
     World()
