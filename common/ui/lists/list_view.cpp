@@ -31,18 +31,35 @@ ListView::ListView(QWidget *parent)
     horizontalHeader()->setStretchLastSection(false);
 }
 
+ListView::~ListView()
+{
+    // The model is usually our child and is deleted in QWidget's destructor, after this one; its
+    // last signals (the selection model's modelChanged) must not reach a half-destroyed view.
+    disconnectModelSignals();
+}
+
 void ListView::setModel(QAbstractItemModel *model)
 {
+    disconnectModelSignals();
     QTableView::setModel(model);
     if (QItemSelectionModel *selection = selectionModel()) {
-        connect(selection, &QItemSelectionModel::selectionChanged, this, &ListView::rowSelectionChanged);
-        connect(selection, &QItemSelectionModel::modelChanged, this, &ListView::rowSelectionChanged);
+        m_modelConnections << connect(selection, &QItemSelectionModel::selectionChanged, this,
+                                      &ListView::rowSelectionChanged);
+        m_modelConnections << connect(selection, &QItemSelectionModel::modelChanged, this,
+                                      &ListView::rowSelectionChanged);
     }
     if (model) {
-        connect(model, &QAbstractItemModel::modelReset, this, &ListView::rowSelectionChanged);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &ListView::rowSelectionChanged);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &ListView::rowSelectionChanged);
+        m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, &ListView::rowSelectionChanged);
+        m_modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &ListView::rowSelectionChanged);
+        m_modelConnections << connect(model, &QAbstractItemModel::rowsRemoved, this, &ListView::rowSelectionChanged);
     }
+}
+
+void ListView::disconnectModelSignals()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
 }
 
 RowStoreModel *ListView::rowStoreModel() const

@@ -2,6 +2,7 @@
 
 #include "common/ui/lists/column_content.h"
 
+#include <QList>
 #include <QTableView>
 
 #include <vector>
@@ -25,6 +26,7 @@ class ListView : public QTableView {
 
 public:
     explicit ListView(QWidget *parent = nullptr);
+    ~ListView() override;
 
     void setModel(QAbstractItemModel *model) override;
     RowStoreModel *rowStoreModel() const;
@@ -70,4 +72,9 @@ private:
 
     std::vector<int> m_designWidths;
     bool m_scrollToLastPending = false;
+
+    void disconnectModelSignals();
+
+    // The model's and selection model's signals that emit rowSelectionChanged.
+    QList<QMetaObject::Connection> m_modelConnections;
 };

@@ -35,6 +35,40 @@ private slots:
         QCOMPARE(changed.count(), 2);
     }
 
+    // The model is usually the view's child and goes in QWidget's destructor, after ListView's:
+    // its last signals must not reach the view then (nor a page listening to it, which may be
+    // half destroyed itself).
+    void destroyingTheViewSendsNoSelectionChange()
+    {
+        int changes = 0;
+        {
+            QObject listener;
+            auto *view = new ListView;
+            auto *model = new RowStoreModel({u"a"_s}, view);
+            model->setRows(rowsOf({{u"x"_s}}, 1));
+            view->setModel(model);
+            view->selectRow(0);
+            connect(view, &ListView::rowSelectionChanged, &listener, [&] { ++changes; });
+            delete view;
+        }
+        QCOMPARE(changes, 0);
+    }
+
+    // Replacing the model leaves no connection to the old one behind.
+    void anOldModelNoLongerReportsChanges()
+    {
+        RowStoreModel first({u"a"_s});
+        RowStoreModel second({u"a"_s});
+        ListView view;
+        view.setModel(&first);
+        view.setModel(&second);
+        QSignalSpy changed(&view, &ListView::rowSelectionChanged);
+        first.setRows(rowsOf({{u"x"_s}}, 1));
+        QCOMPARE(changed.count(), 0);
+        second.setRows(rowsOf({{u"x"_s}}, 1));
+        QVERIFY(changed.count() >= 1);
+    }
+
     // A sort moves texts only: what is selected stays at its position.
     void permutingKeepsTheSelectionAtItsPositions()
     {
