@@ -14,7 +14,9 @@ TableError writeProtectedCopy(const RecordTable &table, const QString &targetPat
     const auto fresh = newProtection(password, cost);
     if (!fresh)
         return TableError::Io;
-    const auto &[protection, cipher] = *fresh;
+    // Plain references rather than a structured binding: the record lambda below uses the cipher.
+    const auto &protection = std::get<0>(*fresh);
+    const auto &cipher = std::get<1>(*fresh);
 
     // The header and descriptors as they stand in the file, with the new protection.
     const quint64 imageSize = edb::headerAndDescriptorsSize(table.layout().fields.size());
