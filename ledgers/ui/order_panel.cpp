@@ -65,7 +65,7 @@ constexpr QSize FieldSize(192, 20);
 
 // The date row: the caption "送货时间：          年        月        日" lies behind the three date
 // edits, which sit in its runs of blanks, so that 年, 月 and 日 follow their numbers. Blanks of a
-// proportional font are narrow: the caption's word spacing is widened until every run holds its
+// proportional font are narrow: the caption's letter spacing is widened until every run holds its
 // edit, and the edits are placed over the runs as the caption's font measures them.
 void layOutDateRow(QLabel *caption, const std::array<QLineEdit *, 3> &edits)
 {
@@ -87,21 +87,25 @@ void layOutDateRow(QLabel *caption, const std::array<QLineEdit *, 3> &edits)
     if (runs.size() != edits.size())
         return;
 
-    // Qt adds a font's word spacing once to each run of blanks.
+    // Qt's text layout ignores a font's word spacing between CJK characters, so the blanks are
+    // widened by letter spacing, which every character gets (the edits' digits need more room than
+    // the caption's blanks give in the skin font).
     QFont font = caption->font();
     const QFontMetricsF plain(font);
     qreal spacing = 0;
     for (std::size_t e = 0; e < edits.size(); ++e) {
         // What the edit needs: its digits and its frame, padding and text margins.
         const qreal needed = plain.horizontalAdvance(QString(Digits[e], u'0')) + 16 + 2 * Margin;
-        const qreal blanks = plain.horizontalAdvance(text.mid(runs[e].first, runs[e].second - runs[e].first));
-        spacing = std::max(spacing, needed - blanks);
+        const qsizetype count = runs[e].second - runs[e].first;
+        const qreal blanks = plain.horizontalAdvance(text.mid(runs[e].first, count));
+        // Each of the run's blanks gains one spacing.
+        spacing = std::max(spacing, (needed - blanks) / qreal(count));
     }
-    font.setWordSpacing(std::ceil(spacing));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, std::ceil(std::max<qreal>(spacing, 0)));
     caption->setFont(font);
 
-    // Positions are measured up to a character after the blanks: trailing blanks get no spacing.
     const QFontMetrics metrics(font);
+    // Where the character at `position` starts.
     const auto endOf = [&](qsizetype position) {
         return metrics.horizontalAdvance(text.left(position + 1)) - metrics.horizontalAdvance(text.mid(position, 1));
     };

@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -154,6 +156,27 @@ std::optional<DrawnText> buttonText(const QAbstractButton *button)
     return drawn;
 }
 
+// A one-line edit shows its whole text when the text fits the area the style leaves inside the
+// frame and padding, less the edit's text margins and the fixed margin of two pixels that
+// QLineEdit keeps on each side.
+void checkLineEdit(const QLineEdit *edit, QStringList &faults)
+{
+    const QString shown = edit->displayText();
+    if (shown.isEmpty())
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit) - edit->textMargins();
+    constexpr int InnerMargin = 2;
+    const int needed = QFontMetrics(edit->font()).horizontalAdvance(shown) + 2 * InnerMargin;
+    if (needed > area.width())
+        faults << describe(edit, shown) + QStringLiteral(": needs %1 wide, has %2").arg(needed).arg(area.width());
+}
+
 // A sibling that draws nothing over what lies below it.
 bool drawsNothing(const QWidget *widget)
 {
@@ -203,6 +226,10 @@ void checkPlacement(const QWidget *control, const QString &text, const DrawnText
 
 void checkWidget(const QWidget *widget, QStringList &faults)
 {
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
+        checkLineEdit(edit, faults);
+        return;
+    }
     if (const auto *label = qobject_cast<const QLabel *>(widget)) {
         if (const auto drawn = labelText(label))
             checkPlacement(label, label->text(), *drawn, faults);
