@@ -16,7 +16,9 @@
 #include "shell/ui/login_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/shell_windows.h"
+#include "tools/screenshot/app/screenshot_lists.h"
 #include "tools/screenshot/app/screenshot_printing.h"
+#include "tools/screenshot/app/screenshot_support.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -81,23 +83,13 @@ private:
     }
 };
 
-void settle(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 class Shooter {
 public:
     explicit Shooter(const QString &folder) : m_out(folder) {}
 
     void save(QWidget *widget, const QString &name)
     {
-        const QString path = m_out.filePath(name + QStringLiteral(".png"));
-        const bool saved = widget->grab().save(path, "PNG");
-        std::fprintf(stderr, "screenshot: %s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-        m_failures += saved ? 0 : 1;
+        m_failures += savePicture(widget, m_out, name) ? 0 : 1;
     }
     int failures() const { return m_failures; }
 
@@ -105,27 +97,6 @@ private:
     QDir m_out;
     int m_failures = 0;
 };
-
-// The toolbar button that shows each page; page 7 has none.
-int toolbarButtonFor(int page)
-{
-    for (int button = 0; button < ToolbarButtonCount; ++button) {
-        if (toolbarAction(button).page == page)
-            return button;
-    }
-    return -1;
-}
-
-void showPage(MainWindow &main, int page)
-{
-    const int button = toolbarButtonFor(page);
-    if (button >= 0)
-        main.handleToolbarButton(button);
-    else
-        main.mainTab()->setCurrentIndex(page);
-    main.jobs().waitForIdle(120000);
-    settle(200);
-}
 
 // With several years nothing is chosen when the statistics page opens: the picture shows the
 // first year, as a user's pick would.
@@ -256,6 +227,7 @@ int main(int argc, char *argv[])
 
     saveRankingViews(*main, shooter);
     const int printingFailures = shootPrinting(*main, QDir(parser.value(out)));
+    const int listFailures = shootDetailListPanels(*main, QDir(parser.value(out)));
 
     // The floating panels of the two ledger pages, opened by their keys.
     for (const MainPage page : {MainPage::Purchase, MainPage::Sales}) {
@@ -275,5 +247,5 @@ int main(int argc, char *argv[])
     }
     showPage(*main, pageIndex(MainPage::Sales));
     shootQuestionBox(shooter);
-    return shooter.failures() + printingFailures == 0 ? 0 : 1;
+    return shooter.failures() + printingFailures + listFailures == 0 ? 0 : 1;
 }

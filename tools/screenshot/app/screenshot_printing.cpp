@@ -3,27 +3,19 @@
 #include "reports/ui/print_settings_window.h"
 #include "reports/ui/report_preview_dialog.h"
 #include "shell/ui/main_window.h"
+#include "tools/screenshot/app/screenshot_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-void wait(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 template <typename T>
 T *topLevel()
@@ -35,33 +27,25 @@ T *topLevel()
     return nullptr;
 }
 
-bool written(bool ok, const QString &path)
-{
-    std::fprintf(stderr, "screenshot: %s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
-}
-
 } // namespace
 
 int shootPrinting(MainWindow &main, const QDir &out)
 {
-    main.mainTab()->setCurrentIndex(1);
-    wait(200);
+    showPage(main, 1);
     auto *print = main.findChild<QPushButton *>(QStringLiteral("按钮_销售管理_打印"));
     if (!print) {
         std::fprintf(stderr, "screenshot: no print button on the sales page\n");
         return 1;
     }
     print->click();
-    wait(300);
+    settle(300);
     auto *settings = topLevel<PrintSettingsWindow>();
     if (!settings) {
         std::fprintf(stderr, "screenshot: the print settings window did not open\n");
         return 1;
     }
     int failures = 0;
-    const QString settingsPicture = out.filePath(QStringLiteral("打印-1-设置窗口.png"));
-    failures += written(settings->grab().save(settingsPicture, "PNG"), settingsPicture) ? 0 : 1;
+    failures += savePicture(settings, out, QStringLiteral("打印-1-设置窗口")) ? 0 : 1;
 
     const QStringList printed{QStringLiteral("时间日期"), QStringLiteral("厂商地址"), QStringLiteral("配送物品"),
                               QStringLiteral("单价"), QStringLiteral("物品总数"), QStringLiteral("物品总额")};
@@ -79,26 +63,24 @@ int shootPrinting(MainWindow &main, const QDir &out)
         if (title == QStringLiteral("物品总数") || title == QStringLiteral("物品总额") || title == QStringLiteral("核算金额"))
             statistics->item(i)->setCheckState(Qt::Checked);
     }
-    wait(100);
-    const QString choicesPicture = out.filePath(QStringLiteral("打印-2-设置窗口已选.png"));
-    failures += written(settings->grab().save(choicesPicture, "PNG"), choicesPicture) ? 0 : 1;
+    settle(100);
+    failures += savePicture(settings, out, QStringLiteral("打印-2-设置窗口已选")) ? 0 : 1;
 
     settings->findChild<QPushButton *>(QStringLiteral("打印预览"))->click();
-    wait(500);
+    settle(500);
     auto *preview = topLevel<ReportPreviewDialog>();
     if (!preview) {
         std::fprintf(stderr, "screenshot: the print preview did not open\n");
         return failures + 1;
     }
-    const QString previewPicture = out.filePath(QStringLiteral("打印-3-打印预览.png"));
-    failures += written(preview->grab().save(previewPicture, "PNG"), previewPicture) ? 0 : 1;
+    failures += savePicture(preview, out, QStringLiteral("打印-3-打印预览")) ? 0 : 1;
     const int last = preview->pages().pageCount() - 1;
     for (const int page : {0, last}) {
         const QString path = out.filePath(QStringLiteral("打印-4-第%1页.png").arg(page + 1));
-        failures += written(preview->pages().pageImage(page, 100).save(path, "PNG"), path) ? 0 : 1;
+        failures += reportWritten(preview->pages().pageImage(page, 100).save(path, "PNG"), path) ? 0 : 1;
     }
     const QString pdf = out.filePath(QStringLiteral("打印-5-销售清单.pdf"));
-    failures += written(preview->exportPdf(pdf), pdf) ? 0 : 1;
+    failures += reportWritten(preview->exportPdf(pdf), pdf) ? 0 : 1;
     preview->close();
     return failures;
 }

@@ -1,0 +1,56 @@
+#include "tools/screenshot/app/screenshot_support.h"
+
+#include "shell/core/toolbar_actions.h"
+#include "shell/ui/main_window.h"
+
+#include <QEventLoop>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool reportWritten(bool ok, const QString &path)
+{
+    std::fprintf(stderr, "screenshot: %s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+bool savePicture(QWidget *widget, const QDir &out, const QString &name)
+{
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    return reportWritten(widget->grab().save(path, "PNG"), path);
+}
+
+namespace {
+
+// The toolbar button that shows each page; page 7 has none.
+int toolbarButtonFor(int page)
+{
+    for (int button = 0; button < ToolbarButtonCount; ++button) {
+        if (toolbarAction(button).page == page)
+            return button;
+    }
+    return -1;
+}
+
+} // namespace
+
+void showPage(MainWindow &main, int page)
+{
+    const int button = toolbarButtonFor(page);
+    if (button >= 0)
+        main.handleToolbarButton(button);
+    else
+        main.mainTab()->setCurrentIndex(page);
+    main.jobs().waitForIdle(120000);
+    settle(200);
+}

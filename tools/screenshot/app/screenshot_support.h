@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+class MainWindow;
+class QWidget;
+
+// Runs the event loop for `milliseconds`, so that queued layouts, paints and jobs' results land
+// before a picture is taken.
+void settle(int milliseconds);
+
+// Writes one line about a picture (or other file) to standard error; gives `ok` back.
+bool reportWritten(bool ok, const QString &path);
+
+// Grabs `widget` into `<out>/<name>.png`; false when the file could not be written.
+bool savePicture(QWidget *widget, const QDir &out, const QString &name);
+
+// Shows main page `page` as the user would, through its toolbar button where it has one, and
+// waits until the page's jobs are done.
+void showPage(MainWindow &main, int page);
