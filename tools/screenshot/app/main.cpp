@@ -5,11 +5,10 @@
 // is created empty first (a new user's first look). Prompts the program makes meanwhile are not
 // shown but written to standard error and cancelled.
 
+#include "app/ledger_application.h"
 #include "app/main_window_features.h"
 #include "common/store/session_state.h"
-#include "common/ui/chinese_dialogs.h"
 #include "common/ui/dialog_prompter.h"
-#include "common/ui/skin.h"
 #include "shell/core/account_setup.h"
 #include "shell/core/main_pages.h"
 #include "shell/core/toolbar_actions.h"
@@ -161,10 +160,7 @@ void shootQuestionBox(Shooter &shooter)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zelquor进销存"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    attachSkin(app);
-    installChineseTranslations(app);
+    setUpLedgerApplication(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes pictures of the windows of Zelquor进销存."));
