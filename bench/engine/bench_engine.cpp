@@ -1,5 +1,5 @@
-// The record engine on a 200,000-record sales-detail table (912-byte records, 49 fields), clear
-// and protected with the standard KDF cost. Each operation is reported beside the time it takes
+// The record engine on a 1,000,000-record sales-detail table (912-byte records, 49 fields; set
+// ZELQUOR_BENCH_RECORDS for another size), clear and protected with the standard KDF cost. Each operation is reported beside the time it takes
 // to read the same file's raw bytes (counter x_raw_read = operation time / raw read time), so the
 // numbers compare across machines.
 
@@ -14,14 +14,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int RecordCount = 200000;
+const int RecordCount = [] {
+    bool ok = false;
+    const int configured = qEnvironmentVariableIntValue("ZELQUOR_BENCH_RECORDS", &ok);
+    return ok && configured > 0 ? configured : 1000000;
+}();
 const QString Password = QStringLiteral("工厂2024");
 
 using Clock = std::chrono::steady_clock;
@@ -78,7 +84,7 @@ struct Tables {
         auto table = RecordTable::open(protectedPath, QString()).table;
         if (!table || table->setPassword(Password, KdfCost::standard()) != TableError::None)
             qFatal("cannot protect the benchmark table");
-        // A file just written by 200,000 small appends sits in the page cache in small pages and
+        // A file just written by many small appends sits in the page cache in small pages and
         // reads back several times slower than one read in from disk; start both alike.
         for (const QString &path : {clear, protectedPath})
             dropFromPageCache(path);
@@ -108,6 +114,9 @@ void reportAgainstRawRead(benchmark::State &state, double totalSeconds, double r
     const double perIteration = totalSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["raw_read_ms"] = rawSeconds * 1e3;
     state.counters["x_raw_read"] = rawSeconds > 0 ? perIteration / rawSeconds : 0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
 }
 
 bool isProtectedArg(const benchmark::State &state)
@@ -218,6 +227,96 @@ void BM_ScanRecordsOnly(benchmark::State &state)
     });
 }
 BENCHMARK(BM_ScanRecordsOnly)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every field of every record as a value again, the work done on the scan's reader threads
+// (RecordTable::scanParallel), as the list load and the reports do.
+void BM_ParallelScanAllFieldsAsText(benchmark::State &state)
+{
+    timeOnOpenTable(state, [](const RecordTable &table) {
+        const int fields = int(table.layout().fields.size());
+        std::atomic<qsizetype> characters{0};
+        table.scanParallel([&](int, const RecordRun &run) {
+            qsizetype local = 0;
+            for (int i = 0; i < run.count(); ++i) {
+                const Record record = run.record(i);
+                benchmark::DoNotOptimize(record.dateTime(0));
+                for (int f = 1; f < fields; ++f)
+                    local += record.text(f).size();
+            }
+            characters += local;
+            return true;
+        });
+        benchmark::DoNotOptimize(characters.load());
+    });
+}
+BENCHMARK(BM_ParallelScanAllFieldsAsText)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The records alone on the reader threads, no field asked for: nothing is decrypted (the deleted
+// mark is in the clear), as a count of live records needs.
+void BM_ParallelScanRecordsOnly(benchmark::State &state)
+{
+    timeOnOpenTable(state, [](const RecordTable &table) {
+        std::atomic<int> deleted{0};
+        table.scanParallel(
+            [&](int, const RecordRun &run) {
+                int local = 0;
+                for (int i = 0; i < run.count(); ++i)
+                    local += run.record(i).isDeleted();
+                deleted += local;
+                return true;
+            },
+            ScanFields::only({}));
+        benchmark::DoNotOptimize(deleted.load());
+    });
+}
+BENCHMARK(BM_ParallelScanRecordsOnly)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every field's stored bytes, every record decrypted whole, on the reader threads.
+void BM_ParallelScanAllFieldsRaw(benchmark::State &state)
+{
+    timeOnOpenTable(state, [](const RecordTable &table) {
+        const int fields = int(table.layout().fields.size());
+        std::atomic<qsizetype> bytes{0};
+        table.scanParallel([&](int, const RecordRun &run) {
+            qsizetype local = 0;
+            for (int i = 0; i < run.count(); ++i) {
+                const Record record = run.record(i);
+                local += qsizetype(record.rawDateTime(0) & 1);
+                for (int f = 1; f < fields; ++f)
+                    local += record.rawText(f).size();
+            }
+            bytes += local;
+            return true;
+        });
+        benchmark::DoNotOptimize(bytes.load());
+    });
+}
+BENCHMARK(BM_ParallelScanAllFieldsRaw)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A ranking's five fields (订单时间, 厂商地址, 配送物品, 物品数量, 物品总额: 6 of 15 keystream
+// blocks) as stored bytes, the others left encrypted, on the reader threads.
+void BM_ParallelScanRankingFields(benchmark::State &state)
+{
+    timeOnOpenTable(state, [](const RecordTable &table) {
+        const std::vector<int> fields{0, 1, 2, table.fieldIndex(u"物品数量"), table.fieldIndex(u"物品总额")};
+        std::atomic<qsizetype> bytes{0};
+        table.scanParallel(
+            [&](int, const RecordRun &run) {
+                qsizetype local = 0;
+                for (int i = 0; i < run.count(); ++i) {
+                    const Record record = run.record(i);
+                    local += qsizetype(record.rawDateTime(0) & 1);
+                    for (size_t f = 1; f < fields.size(); ++f)
+                        local += record.rawText(fields[f]).size();
+                }
+                bytes += local;
+                return true;
+            },
+            ScanFields::only(fields));
+        benchmark::DoNotOptimize(bytes.load());
+    });
+}
+BENCHMARK(BM_ParallelScanRankingFields)->ArgName("protected")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Reading records one by one by number, as the list loaders do with read(n).
 void BM_ReadEachRecord(benchmark::State &state)

@@ -27,6 +27,16 @@ Record::Record(const TableLayout *layout, QByteArray bytes)
 {
 }
 
+Record::Record(const TableLayout *layout, const char *bytes, quint32 length, const std::vector<char> *clearFields)
+    : m_layout(layout), m_bytes(QByteArray::fromRawData(bytes, qsizetype(length))), m_clearFields(clearFields)
+{
+}
+
+bool Record::isReadable(int field) const
+{
+    return !m_clearFields || (field >= 0 && size_t(field) < m_clearFields->size() && (*m_clearFields)[size_t(field)]);
+}
+
 bool Record::isDeleted() const
 {
     if (m_bytes.size() < qsizetype(edb::RecordPrefixSize))
@@ -36,6 +46,8 @@ bool Record::isDeleted() const
 
 QString Record::text(int field) const
 {
+    if (!isReadable(field))
+        return QString();
     const auto bytes = fieldBytes(m_layout, m_bytes, field, FieldType::Text);
     return bytes ? gbk::decodeZeroTerminated(*bytes) : QString();
 }
@@ -47,6 +59,8 @@ QString Record::text(QStringView fieldName) const
 
 QDateTime Record::dateTime(int field) const
 {
+    if (!isReadable(field))
+        return {};
     const auto bytes = fieldBytes(m_layout, m_bytes, field, FieldType::DateTime);
     if (!bytes)
         return {};
@@ -54,6 +68,14 @@ QDateTime Record::dateTime(int field) const
     double days = 0;
     std::memcpy(&days, &bits, sizeof days);
     return dateTimeFromOleDate(days);
+}
+
+quint64 Record::rawDateTime(int field) const
+{
+    if (!isReadable(field))
+        return 0;
+    const auto bytes = fieldBytes(m_layout, m_bytes, field, FieldType::DateTime);
+    return bytes ? qFromLittleEndian<quint64>(bytes->data()) : 0;
 }
 
 QDateTime Record::dateTime(QStringView fieldName) const
@@ -71,6 +93,8 @@ FieldValue Record::value(int field) const
 
 QByteArrayView Record::rawText(int field) const
 {
+    if (!isReadable(field))
+        return {};
     const auto bytes = fieldBytes(m_layout, m_bytes, field, FieldType::Text);
     return bytes ? textBytesUpToPadding(*bytes) : QByteArrayView();
 }

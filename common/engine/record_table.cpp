@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <future>
 #include <system_error>
 
 std::array<uchar, edb::NonceBaseSize> randomNonceBase()
@@ -211,62 +210,6 @@ Record RecordTable::read(int n) const
     if (!clear)
         return {};
     return Record(&m_layout, QByteArray(reinterpret_cast<const char *>(clear), m_impl->recordLength));
-}
-
-void RecordTable::scan(const std::function<bool(int, const Record &)> &visit, int first, int last) const
-{
-    Impl &impl = *m_impl;
-    const quint32 length = impl.recordLength; // fixed for the table's life
-    std::unique_lock lock(impl.mutex);
-    first = std::max(first, 1);
-    last = last < 0 ? impl.count : std::min(last, impl.count);
-    ScanChunk current = impl.readChunk(first, last);
-    lock.unlock();
-    current.decrypt(length);
-
-    // The callback runs unlocked so that it may use this table. Meanwhile the next chunk is
-    // decrypted on a helper thread (on a protected table decryption costs about as much as the
-    // callers' field decoding). A change to the table, by the callback or another thread, shows
-    // up as a new generation; the records not yet visited are then read again.
-    while (current.count > 0) {
-        const int after = current.first + int(current.count);
-        lock.lock();
-        ScanChunk next = impl.readChunk(after, last);
-        lock.unlock();
-        std::future<void> decrypting;
-        if (next.count > 0 && next.cipher.isActive()) {
-            try {
-                decrypting = std::async(std::launch::async, [&next, length] { next.decrypt(length); });
-            } catch (const std::system_error &) {
-                // No thread to be had: the chunk is decrypted here after the visits.
-            }
-        }
-
-        int resumeAt = 0;
-        for (qint64 i = 0; i < current.count; ++i) {
-            if (impl.generation.load() != current.generation) {
-                resumeAt = current.first + int(i);
-                break;
-            }
-            const char *bytes = current.bytes.constData() + quint64(i) * length;
-            if (!visit(current.first + int(i), Record(&m_layout, QByteArray(bytes, length))))
-                return; // `decrypting` waits for the helper as it goes out of scope
-        }
-        if (decrypting.valid())
-            decrypting.wait();
-        else
-            next.decrypt(length);
-        if (resumeAt == 0 && impl.generation.load() != next.generation)
-            resumeAt = after;
-        if (resumeAt != 0) {
-            lock.lock();
-            current = impl.readChunk(resumeAt, last);
-            lock.unlock();
-            current.decrypt(length);
-        } else {
-            current = std::move(next);
-        }
-    }
 }
 
 TableError RecordTable::writeField(int n, QStringView fieldName, const FieldValue &value)

@@ -28,11 +28,19 @@ struct KdfCost {
     static KdfCost minimal();
 };
 
-// A decrypted copy of one record. Reading a field never touches the file.
+// One record in the clear. Reading a field never touches the file.
+//
+// A Record from read() owns its bytes. A Record handed to a scan's callback is a view into the
+// scan's buffer, valid only during that call: copy the fields wanted, not the Record. A scan
+// asked for some fields only decrypts those; the others read as empty texts and invalid
+// date-times (never as the ciphertext).
 class Record {
 public:
     Record() = default;
     Record(const TableLayout *layout, QByteArray bytes);
+    // A view of `bytes` (recordLength of them) whose fields with a zero in `clearFields` are
+    // not readable; nullptr: every field is.
+    Record(const TableLayout *layout, const char *bytes, quint32 length, const std::vector<char> *clearFields);
 
     bool isValid() const { return m_layout != nullptr; }
     bool isDeleted() const;
@@ -45,12 +53,71 @@ public:
 
     // The stored bytes of a text field up to its zero padding (GBK), without decoding.
     QByteArrayView rawText(int field) const;
+    // The 8 stored bytes of a date-time field (the OLE date's bits), without converting them;
+    // 0 for a field that is no readable date-time. Equal bits give equal dateTime()s.
+    quint64 rawDateTime(int field) const;
 
+    // The whole record; in a record of a scan asked for some fields, the bytes of the others
+    // are as stored (encrypted in a protected table).
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
+    bool isReadable(int field) const;
+
     const TableLayout *m_layout = nullptr;
     QByteArray m_bytes; // the whole record, engine prefix included, in the clear
+    const std::vector<char> *m_clearFields = nullptr; // per field: 1 when in the clear
+};
+
+// The fields a scan needs in the clear. On a protected table a scan then decrypts only the
+// keystream blocks under those fields (a ranking reads 6 of a sales record's 15); the engine's
+// prefix (the deleted mark) is always readable. Default: every field.
+class ScanFields {
+public:
+    ScanFields() = default;
+    static ScanFields only(std::vector<int> fields);
+
+    bool isAll() const { return m_all; }
+    const std::vector<int> &fields() const { return m_fields; }
+
+private:
+    bool m_all = true;
+    std::vector<int> m_fields;
+};
+
+// A run of consecutive records of a parallel scan, read and decrypted by one reader thread.
+// The Records are views, valid during the visit only.
+class RecordRun {
+public:
+    RecordRun(const TableLayout *layout, const char *bytes, quint32 recordLength, int first, int count,
+              const std::vector<char> *clearFields)
+        : m_layout(layout), m_bytes(bytes), m_recordLength(recordLength), m_first(first), m_count(count)
+        , m_clearFields(clearFields)
+    {
+    }
+
+    int first() const { return m_first; }
+    int count() const { return m_count; }
+    // Record number first() + i, for i in 0 .. count() - 1.
+    Record record(int i) const
+    {
+        return Record(m_layout, m_bytes + qsizetype(i) * m_recordLength, m_recordLength, m_clearFields);
+    }
+
+private:
+    const TableLayout *m_layout;
+    const char *m_bytes;
+    quint32 m_recordLength;
+    int m_first;
+    int m_count;
+    const std::vector<char> *m_clearFields;
+};
+
+struct ParallelScanOptions {
+    int first = 1;
+    int last = -1;       // -1: up to count()
+    int threads = 0;     // reader threads, the calling one included; 0: chosen by the machine
+    int runRecords = 0;  // records per run; 0: about 1 MiB of records
 };
 
 // One open table file. Records are numbered from 1; record count() is the last and newest.
@@ -120,7 +187,23 @@ public:
 
     // Calls `visit(n, record)` for records first..last in order, reading the file in large
     // blocks. Stops early when `visit` returns false. last = -1 means up to count().
+    //
+    // Reader threads, started once for the scan, read and decrypt the chunks ahead of `visit`,
+    // which runs on the calling thread without the table's lock and may use the table; a change
+    // made meanwhile is seen by the records not yet visited.
     void scan(const std::function<bool(int, const Record &)> &visit, int first = 1, int last = -1) const;
+    // The same with only `fields` readable.
+    void scan(const std::function<bool(int, const Record &)> &visit, const ScanFields &fields, int first = 1,
+              int last = -1) const;
+
+    // Reads records options.first .. options.last in runs and calls `visit(runIndex, run)` on
+    // the reader threads (the calling one among them), several runs at once and in no set
+    // order; runIndex counts the runs from 0 in record order, so that callers can put their
+    // results back in order. `visit` must not change this table. Returns true when every run was
+    // visited; false when a read failed, a `visit` returned false (the other runs stop soon
+    // after) or the table changed meanwhile.
+    bool scanParallel(const std::function<bool(int, const RecordRun &)> &visit, const ScanFields &fields = {},
+                      ParallelScanOptions options = {}) const;
 
     TableError writeField(int n, int field, const FieldValue &value);
     TableError writeField(int n, QStringView fieldName, const FieldValue &value);
@@ -147,8 +230,38 @@ public:
     // Test hook: see WriteStep.
     void setWriteStopHook(WriteStopHook hook);
 
-private:
+    // scanParallel with one result per run: `perRun(run, result)` fills a default-made Result
+    // on a reader thread, and `inOrder(result)` takes the results on the calling thread in
+    // record order once every run is read. Returns what scanParallel returns; when that is false
+    // no result reaches `inOrder`.
+    template <typename Result, typename PerRun, typename InOrder>
+    bool scanParallelInOrder(const ScanFields &fields, PerRun perRun, InOrder inOrder,
+                             ParallelScanOptions options = {}) const
+    {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<Result>> results;
+        const bool complete = scanParallel(
+            [&](int k, const RecordRun &run) {
+                auto result = std::make_unique<Result>();
+                perRun(run, *result);
+                std::lock_guard lock(mutex);
+                if (results.size() <= size_t(k))
+                    results.resize(size_t(k) + 1);
+                results[size_t(k)] = std::move(result);
+                return true;
+            },
+            fields, options);
+        if (!complete)
+            return false;
+        for (auto &result : results)
+            inOrder(*result);
+        return true;
+    }
+
+    // The engine's own state of an open table (record_table_impl.h); opaque to everyone else.
     struct Impl;
+
+private:
     explicit RecordTable(std::unique_ptr<Impl> impl);
 
     std::unique_ptr<Impl> m_impl;

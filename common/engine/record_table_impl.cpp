@@ -7,16 +7,6 @@
 
 #include <cstring>
 
-void ScanChunk::decrypt(quint32 recordLength)
-{
-    if (!cipher.isActive())
-        return;
-    auto *p = reinterpret_cast<uchar *>(bytes.data());
-    for (qint64 i = 0; i < count; ++i, p += recordLength)
-        cipher.apply(p + edb::RecordPrefixSize, recordLength - edb::RecordPrefixSize,
-                     quint64(first - 1 + i), edb::recordPrefix(p) & edb::CounterMask);
-}
-
 void RecordTable::Impl::decryptInPlace(uchar *record, quint64 slot) const
 {
     cipher.apply(record + edb::RecordPrefixSize, bodyLength(), slot,
@@ -26,14 +16,19 @@ void RecordTable::Impl::decryptInPlace(uchar *record, quint64 slot) const
 qint64 RecordTable::Impl::readStored(quint64 slot, quint64 wanted, QByteArray &buffer) const
 {
     buffer.resize(qsizetype(wanted * recordLength));
-    const qint64 got = file.readAt(buffer.data(), quint64(buffer.size()), recordOffset(slot));
+    return readStoredInto(slot, wanted, buffer.data());
+}
+
+qint64 RecordTable::Impl::readStoredInto(quint64 slot, quint64 wanted, char *buffer) const
+{
+    const qint64 got = file.readAt(buffer, wanted * recordLength, recordOffset(slot));
     if (got < 0)
         return -1;
     const qint64 records = got / recordLength;
     if (overlay) {
         const quint64 at = overlay->record - 1;
         if (at >= slot && at < slot + quint64(records))
-            std::memcpy(buffer.data() + (at - slot) * recordLength + overlay->offset, overlay->bytes.constData(),
+            std::memcpy(buffer + (at - slot) * recordLength + overlay->offset, overlay->bytes.constData(),
                         size_t(overlay->bytes.size()));
     }
     return records;
@@ -90,20 +85,6 @@ bool RecordTable::Impl::setEngineFlags(quint32 flags)
         return false;
     std::memcpy(image.data() + edb::EngineFlagsOffset, word, sizeof word);
     return true;
-}
-
-ScanChunk RecordTable::Impl::readChunk(int first, int last) const
-{
-    ScanChunk chunk;
-    chunk.first = first;
-    chunk.generation = generation.load();
-    chunk.cipher = cipher;
-    const int end = std::min(last, count);
-    if (first <= end) {
-        const quint64 wanted = std::min<quint64>(recordsPerChunk, quint64(end - first + 1));
-        chunk.count = std::max<qint64>(readStored(quint64(first - 1), wanted, chunk.bytes), 0);
-    }
-    return chunk;
 }
 
 uchar *RecordTable::Impl::clearRecord(quint64 slot) const

@@ -12,19 +12,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
-
-// A run of records read for RecordTable::scan(), decrypted outside the table's lock with the
-// cipher that was current when they were read.
-struct ScanChunk {
-    int first = 0;    // record number of the first record
-    qint64 count = 0; // whole records in `bytes`; 0 at the end or after a failed read
-    quint64 generation = 0;
-    QByteArray bytes;
-    RecordCipher cipher;
-
-    void decrypt(quint32 recordLength);
-};
 
 // Fresh protection for `password`: new salt, nonce base and verifier at `cost`, and the cipher
 // its records are written with. Nothing when the key derivation fails.
@@ -39,8 +28,10 @@ struct RecordTable::Impl {
     // Bulk reads and rewrites move about this many bytes per system call.
     static constexpr quint64 ChunkBytes = 1 << 20;
 
-    // Guards every member below; RecordTable's own members are fixed after open.
-    mutable std::mutex mutex;
+    // Guards every member below; RecordTable's own members are fixed after open. Scans' reader
+    // threads hold it shared while they read stored records (readStoredInto), so that they read
+    // in parallel but never beside a write or a change of the file.
+    mutable std::shared_mutex mutex;
     // Bumped by every change of the records, so a scan running outside the lock notices them.
     std::atomic<quint64> generation{0};
 
@@ -78,6 +69,9 @@ struct RecordTable::Impl {
     // Reads up to `wanted` whole records from `slot` on, as stored (still encrypted); returns
     // how many were read, or -1 when the read failed.
     qint64 readStored(quint64 slot, quint64 wanted, QByteArray &buffer) const;
+    // The same into `buffer`, which holds wanted x recordLength bytes. Changes nothing, so that
+    // several threads may call it at once under a shared lock.
+    qint64 readStoredInto(quint64 slot, quint64 wanted, char *buffer) const;
 
     // Calls visit(slot, storedRecord) for slots from .. to - 1, a chunk at a time. False on a
     // failed read, or when visit returned false.
@@ -112,9 +106,6 @@ struct RecordTable::Impl {
     quint32 engineFlags() const;
     // Writes the header's engine flags word (one 4-byte write inside the first page).
     bool setEngineFlags(quint32 flags);
-
-    // Records first .. last (numbers from 1, cut to the current count), as stored.
-    ScanChunk readChunk(int first, int last) const;
 
     // The clear bytes of record `slot`, through the block cache; nullptr on a failed read. Valid
     // until the cache is next filled or dropped.

@@ -147,32 +147,52 @@ RecordCipher RecordCipher::withNonceBase(const std::array<uchar, edb::NonceBaseS
     return copy;
 }
 
-void RecordCipher::applyRange(uchar *bytes, size_t length, quint64 firstBlock, quint64 index,
-                              quint32 counter) const
+std::array<uchar, edb::NonceBaseSize> RecordCipher::nonceOf(quint64 index, quint32 counter) const
 {
-    if (!m_active || length == 0)
-        return;
     std::array<uchar, edb::NonceBaseSize> nonce = m_nonceBase;
     uchar mix[12];
     qToLittleEndian<quint64>(index, mix);
     qToLittleEndian<quint32>(counter, mix + 8);
     for (size_t i = 0; i < sizeof mix; ++i)
         nonce[i] ^= mix[i];
+    return nonce;
+}
 
-    // libsodium's fastest ChaCha20 code works in 512-byte batches and finishes a shorter tail
-    // block by block, several times slower. For a long tail it is cheaper to make the keystream
-    // up to the next batch boundary and xor it in here; the bytes come out the same.
+namespace {
+
+// XChaCha20 is ChaCha20 under a subkey made by HChaCha20 from the key and the nonce's first 16
+// bytes, with the nonce's last 8 bytes as ChaCha20's nonce.
+constexpr size_t SubkeyNonceBytes = crypto_core_hchacha20_INPUTBYTES;
+static_assert(crypto_core_hchacha20_OUTPUTBYTES == crypto_stream_chacha20_KEYBYTES);
+static_assert(edb::NonceBaseSize - SubkeyNonceBytes == crypto_stream_chacha20_NONCEBYTES);
+
+// `length` bytes at `bytes`, xored with ChaCha20's keystream from block `firstBlock` under
+// `subkey` (or, with `subkey` null, XChaCha20's under `key`).
+//
+// libsodium's fastest ChaCha20 code works in 512-byte batches (and 256-byte ones below that)
+// and finishes a shorter tail block by block, several times slower. For a long tail it is
+// cheaper to make the keystream up to the next batch boundary and xor it in here; the bytes
+// come out the same.
+void xorKeystream(uchar *bytes, size_t length, quint64 firstBlock, const uchar *nonce, const uchar *key,
+                  const uchar *subkey)
+{
+    const auto stream = [&](uchar *out, size_t n) {
+        if (subkey)
+            crypto_stream_chacha20_xor_ic(out, out, n, nonce + SubkeyNonceBytes, firstBlock, subkey);
+        else
+            crypto_stream_xchacha20_xor_ic(out, out, n, nonce, firstBlock, key);
+    };
     constexpr size_t Batch = 512;
     constexpr size_t MaxPadded = 4096;
     const size_t tail = length % Batch;
     if (tail <= Batch / 4 || length > MaxPadded - Batch) {
-        crypto_stream_xchacha20_xor_ic(bytes, bytes, length, nonce.data(), firstBlock, m_key.data());
+        stream(bytes, length);
         return;
     }
     const size_t padded = length - tail + Batch;
     alignas(64) uchar keystream[MaxPadded];
     std::memset(keystream, 0, padded);
-    crypto_stream_xchacha20_xor_ic(keystream, keystream, padded, nonce.data(), firstBlock, m_key.data());
+    stream(keystream, padded);
     size_t i = 0;
     for (; i + 8 <= length; i += 8) {
         quint64 word;
@@ -185,4 +205,33 @@ void RecordCipher::applyRange(uchar *bytes, size_t length, quint64 firstBlock, q
     for (; i < length; ++i)
         bytes[i] ^= keystream[i];
     sodium_memzero(keystream, padded);
+}
+
+} // namespace
+
+void RecordCipher::applyRange(uchar *bytes, size_t length, quint64 firstBlock, quint64 index,
+                              quint32 counter) const
+{
+    if (!m_active || length == 0)
+        return;
+    const std::array<uchar, edb::NonceBaseSize> nonce = nonceOf(index, counter);
+    xorKeystream(bytes, length, firstBlock, nonce.data(), m_key.data(), nullptr);
+}
+
+void RecordCipher::applyRuns(uchar *body, size_t bodyLength, const std::vector<KeystreamRun> &runs, quint64 index,
+                             quint32 counter) const
+{
+    if (!m_active)
+        return;
+    const std::array<uchar, edb::NonceBaseSize> nonce = nonceOf(index, counter);
+    std::array<uchar, crypto_core_hchacha20_OUTPUTBYTES> subkey;
+    crypto_core_hchacha20(subkey.data(), nonce.data(), m_key.data(), nullptr);
+    for (const KeystreamRun &run : runs) {
+        const size_t from = size_t(run.first) * 64;
+        if (from >= bodyLength)
+            break;
+        const size_t length = std::min(size_t(run.count) * 64, bodyLength - from);
+        xorKeystream(body + from, length, run.first, nonce.data(), nullptr, subkey.data());
+    }
+    sodium_memzero(subkey.data(), subkey.size());
 }

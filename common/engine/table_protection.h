@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <array>
+#include <vector>
 
 // What the 84 reserved header bytes (0x1C..0x6F) say about a table's password protection, and
 // the key material that follows from a password. The layout is in docs/formats/edb.md.
@@ -67,6 +68,12 @@ struct PasswordKeys {
     bool matches(const std::array<uchar, edb::VerifierSize> &stored) const;
 };
 
+// A run of 64-byte keystream blocks of a record body: blocks first .. first + count - 1.
+struct KeystreamRun {
+    quint32 first = 0;
+    quint32 count = 0;
+};
+
 // XChaCha20 over the bytes of a record after its 4-byte prefix. Inactive (a no-op) for clear
 // tables. The nonce of record slot `index` (0-based) written with counter `counter` is the nonce
 // base with the index (u64 LE) xored into bytes 0..7 and the counter (u32 LE) into bytes 8..11,
@@ -97,7 +104,15 @@ public:
     void applyRange(uchar *bytes, size_t length, quint64 firstBlock, quint64 index,
                     quint32 counter) const;
 
+    // The same for the blocks of `runs` (ascending, apart) of a body of `bodyLength` bytes; the
+    // bytes outside them are left as they are. The record's subkey is made once for all runs.
+    void applyRuns(uchar *body, size_t bodyLength, const std::vector<KeystreamRun> &runs, quint64 index,
+                   quint32 counter) const;
+
 private:
+    // The XChaCha20 nonce of record slot `index` written with `counter`.
+    std::array<uchar, edb::NonceBaseSize> nonceOf(quint64 index, quint32 counter) const;
+
     bool m_active = false;
     std::array<uchar, edb::KeySize> m_key{};
     std::array<uchar, edb::NonceBaseSize> m_nonceBase{};
