@@ -38,6 +38,8 @@ public:
     // Adds a value text (number text rules; no number counts 0) to month 1 .. 12. Other months
     // are passed over.
     void add(int month, QStringView value);
+    // The same for a value already read with numberFromText.
+    void addNumber(int month, double number);
 
     bool hasValues(int month) const;
     double sum(int month) const;

@@ -32,13 +32,20 @@ SalesFigures SalesFiguresReader::read(const Record &record) const
     return figures;
 }
 
+ScanFields SalesFiguresReader::scanFields() const
+{
+    return ScanFields::only({m_orderDate, m_party, m_item, m_quantity, m_amount});
+}
+
 void forEachSalesRecord(const RecordTable &salesDetail,
                         const std::function<void(int, const SalesFigures &)> &visit)
 {
     const SalesFiguresReader reader(salesDetail.layout());
-    salesDetail.scan([&](int n, const Record &record) {
-        if (!record.isDeleted())
-            visit(n, reader.read(record));
-        return true;
-    });
+    salesDetail.scan(
+        [&](int n, const Record &record) {
+            if (!record.isDeleted())
+                visit(n, reader.read(record));
+            return true;
+        },
+        reader.scanFields());
 }

@@ -30,6 +30,15 @@ public:
 
     SalesFigures read(const Record &record) const;
 
+    // The five fields, for a scan that decrypts only them.
+    ScanFields scanFields() const;
+
+    int orderDateField() const { return m_orderDate; }
+    int partyField() const { return m_party; }
+    int itemField() const { return m_item; }
+    int quantityField() const { return m_quantity; }
+    int amountField() const { return m_amount; }
+
 private:
     int m_orderDate;
     int m_party;

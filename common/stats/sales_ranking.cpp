@@ -5,6 +5,9 @@
 #include "common/text/gbk.h"
 #include "common/text/number_text.h"
 
+#include <string_view>
+#include <unordered_map>
+
 int rankingColumn(RankingMeasure measure)
 {
     return measure == RankingMeasure::Quantity ? ranking_columns::Quantity : ranking_columns::Amount;
@@ -68,17 +71,39 @@ int SalesRankingBuilder::addToGroup(QByteArray keyBytes, QString keyText, const 
     const double quantity = numberFromText(quantityText);
     const double amount = numberFromText(amountText);
     const auto found = m_rowOfKey.constFind(keyBytes);
-    if (found == m_rowOfKey.constEnd()) {
-        const int row = int(m_groups.size());
-        m_rowOfKey.insert(std::move(keyBytes), row);
-        m_groups.push_back(Group{std::move(keyText), quantityText, quantity, amount, false});
-        return row;
+    if (found != m_rowOfKey.constEnd()) {
+        addToRow(*found, quantity, amount);
+        return *found;
     }
-    Group &group = m_groups[std::size_t(*found)];
+    return startGroup(std::move(keyBytes), std::move(keyText), quantityText, quantity, amount);
+}
+
+int SalesRankingBuilder::startGroup(QByteArray keyBytes, QString keyText, const QString &quantityText,
+                                    double quantity, double amount)
+{
+    const int row = int(m_groups.size());
+    m_rowOfKey.insert(std::move(keyBytes), row);
+    m_groups.push_back(Group{std::move(keyText), quantityText, quantity, amount, false});
+    return row;
+}
+
+int SalesRankingBuilder::addNumbers(QByteArrayView keyBytes, const QString &quantityText, double quantity,
+                                    double amount)
+{
+    const auto found = m_rowOfKey.constFind(QByteArray::fromRawData(keyBytes.data(), keyBytes.size()));
+    if (found != m_rowOfKey.constEnd()) {
+        addToRow(*found, quantity, amount);
+        return *found;
+    }
+    return startGroup(keyBytes.toByteArray(), gbk::decode(keyBytes), quantityText, quantity, amount);
+}
+
+void SalesRankingBuilder::addToRow(int row, double quantity, double amount)
+{
+    Group &group = m_groups[std::size_t(row)];
     group.quantity = addAsNumberTexts(group.quantity, quantity);
     group.amount = addAsNumberTexts(group.amount, amount);
     group.summed = true;
-    return *found;
 }
 
 RowStore SalesRankingBuilder::takeRows()
@@ -94,8 +119,130 @@ RowStore SalesRankingBuilder::takeRows()
     return rows;
 }
 
+namespace {
+
+// What a reader thread finds in one run of records: each counted record's key and numbers, with
+// the keys numbered in the order the run meets them.
+struct RankingRun {
+    struct Entry {
+        int key; // index into keys
+        double quantity;
+        double amount;
+    };
+    std::vector<QByteArray> keys;
+    std::vector<QString> firstQuantityTexts; // 物品数量 of each key's first record in the run
+    std::vector<Entry> entries;
+    std::vector<int> progress; // the record numbers at which the build reports progress
+};
+
+class RankingRunReader {
+public:
+    RankingRunReader(const SalesFiguresReader &fields, SalesRankingKind kind, const SalesRankingOptions &options)
+        : m_fields(fields), m_kind(kind), m_options(options)
+    {
+    }
+
+    void read(const RecordRun &run, RankingRun &result) const
+    {
+        std::unordered_map<std::string_view, int> keyIndex;
+        // Records of one day follow each other: the range is tested once per stored date.
+        std::unordered_map<quint64, std::pair<bool, bool>> rangeOfDate;
+        result.entries.reserve(std::size_t(run.count()));
+        for (int i = 0; i < run.count(); ++i) {
+            const Record record = run.record(i);
+            if (record.isDeleted())
+                continue;
+            const int n = run.first() + i;
+            if (m_options.range) {
+                const quint64 date = record.rawDateTime(m_fields.orderDateField());
+                auto found = rangeOfDate.find(date);
+                if (found == rangeOfDate.end()) {
+                    const QDateTime orderDate = record.dateTime(m_fields.orderDateField());
+                    found = rangeOfDate
+                                .emplace(date, std::pair(m_options.range->startsOnOrBefore(orderDate),
+                                                         m_options.range->endsOnOrAfter(orderDate)))
+                                .first;
+                }
+                if (!found->second.first)
+                    continue;
+                if (found->second.second)
+                    add(record, keyIndex, result);
+            } else {
+                add(record, keyIndex, result);
+            }
+            if (n % 5 == 0 && m_options.progress)
+                result.progress.push_back(n);
+        }
+    }
+
+private:
+    void add(const Record &record, std::unordered_map<std::string_view, int> &keyIndex, RankingRun &result) const
+    {
+        QByteArrayView key;
+        if (m_kind == SalesRankingKind::Sole) {
+            const QByteArrayView item = record.rawText(m_fields.itemField());
+            if (item.isEmpty())
+                return; // no ItemNumber
+            const qsizetype slash = item.indexOf('/');
+            key = slash < 0 ? item : item.first(slash);
+        } else {
+            key = record.rawText(m_fields.partyField());
+        }
+        auto found = keyIndex.find(std::string_view(key.data(), std::size_t(key.size())));
+        if (found == keyIndex.end()) {
+            // The key's bytes stay where they are while `keys` grows, so the view stays valid.
+            result.keys.push_back(key.toByteArray());
+            const QByteArray &stored = result.keys.back();
+            found = keyIndex.emplace(std::string_view(stored.constData(), std::size_t(stored.size())),
+                                     int(result.keys.size()) - 1)
+                        .first;
+            result.firstQuantityTexts.push_back(record.text(m_fields.quantityField()));
+        }
+        result.entries.push_back({found->second, numberFromText(record.rawText(m_fields.quantityField())),
+                                  numberFromText(record.rawText(m_fields.amountField()))});
+    }
+
+    const SalesFiguresReader &m_fields;
+    SalesRankingKind m_kind;
+    const SalesRankingOptions &m_options;
+};
+
+// The ranking read on the reader threads; false (and `builder` unusable) when the scan did not
+// read every record unchanged.
+bool buildInParallel(const RecordTable &salesDetail, SalesRankingKind kind, const SalesRankingOptions &options,
+                     SalesRankingBuilder &builder)
+{
+    const SalesFiguresReader fields(salesDetail.layout());
+    const RankingRunReader reader(fields, kind, options);
+    return salesDetail.scanParallelInOrder<RankingRun>(
+        fields.scanFields(), [&](const RecordRun &run, RankingRun &result) { reader.read(run, result); },
+        [&](const RankingRun &result) {
+            std::vector<int> rows(result.keys.size(), -1);
+            for (const RankingRun::Entry &entry : result.entries) {
+                int &row = rows[std::size_t(entry.key)];
+                if (row < 0)
+                    row = builder.addNumbers(result.keys[std::size_t(entry.key)],
+                                             result.firstQuantityTexts[std::size_t(entry.key)], entry.quantity,
+                                             entry.amount);
+                else
+                    builder.addToRow(row, entry.quantity, entry.amount);
+            }
+            for (const int n : result.progress)
+                options.progress(n);
+        });
+}
+
+} // namespace
+
 RowStore buildSalesRanking(const RecordTable &salesDetail, SalesRankingKind kind, const SalesRankingOptions &options)
 {
+    {
+        SalesRankingBuilder builder(kind);
+        if (buildInParallel(salesDetail, kind, options, builder))
+            return builder.takeRows();
+    }
+    // A read failed or the table changed under the readers: one pass in record order, which
+    // stops where the reads stop.
     SalesRankingBuilder builder(kind);
     forEachSalesRecord(salesDetail, [&](int n, const SalesFigures &record) {
         const bool reportsProgress = n % 5 == 0 && options.progress;

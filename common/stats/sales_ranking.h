@@ -73,6 +73,13 @@ public:
     // The same for a key given as stored bytes (GBK, as SalesFigures holds them), shown decoded.
     int addToKey(QByteArray keyBytes, const QString &quantityText, QStringView amountText);
 
+    // The same for a record's key as stored and its values already read as numbers
+    // (numberFromText); `quantityText` is its 物品数量 as stored, shown while the key has this
+    // one record. Returns the row's index.
+    int addNumbers(QByteArrayView keyBytes, const QString &quantityText, double quantity, double amount);
+    // Adds another record's numbers to row `row`.
+    void addToRow(int row, double quantity, double amount);
+
     int rowCount() const { return int(m_groups.size()); }
 
     // The rows in first-seen order, 序号 empty. The builder is empty afterwards.
@@ -88,6 +95,8 @@ private:
     };
 
     int addToGroup(QByteArray keyBytes, QString keyText, const QString &quantityText, QStringView amountText);
+    int startGroup(QByteArray keyBytes, QString keyText, const QString &quantityText, double quantity,
+                   double amount);
 
     SalesRankingKind m_kind;
     std::vector<Group> m_groups;
@@ -102,7 +111,9 @@ struct SalesRankingOptions {
     std::function<void(int)> progress;
 };
 
-// Groups the records of `salesDetail` in record order; not sorted.
+// Groups the records of `salesDetail` in record order; not sorted. The records are read on the
+// engine's reader threads, which also find each record's key and numbers; the calling thread
+// adds them up in record order, as one reader would.
 RowStore buildSalesRanking(const RecordTable &salesDetail, SalesRankingKind kind,
                            const SalesRankingOptions &options = {});
 

@@ -8,14 +8,27 @@
 
 namespace {
 
+char16_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+// A byte of GBK text: ASCII stands for itself, and no byte of a two-byte character is an ASCII
+// digit, sign, point or blank, so a number reads the same from the bytes as from their text.
+char16_t unitAt(QByteArrayView text, qsizetype i)
+{
+    return char16_t(uchar(text[i]));
+}
+
 // The digits and point of a number text (no sign) read correctly rounded; nothing when the value
 // is beyond the doubles.
-std::optional<double> longNumber(QStringView digits)
+template <typename Text>
+std::optional<double> longNumber(const Text &digits)
 {
     std::string ascii;
     ascii.reserve(std::size_t(digits.size()));
-    for (const QChar ch : digits)
-        ascii.push_back(char(ch.unicode()));
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        ascii.push_back(char(unitAt(digits, i)));
     double value = 0;
     const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
                                               std::chars_format::fixed);
@@ -24,17 +37,19 @@ std::optional<double> longNumber(QStringView digits)
     return value;
 }
 
-} // namespace
-
-double numberFromText(QStringView text)
+// The number at the start of `text`, read from its code units (UTF-16, or bytes where only
+// ASCII can take part in a number).
+template <typename Text>
+double parseNumber(const Text &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+    const auto at = [&](qsizetype k) { return unitAt(text, k); };
+    while (i < n && (at(i) == u' ' || at(i) == u'\t' || at(i) == u'\r' || at(i) == u'\n'))
         ++i;
     bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+    if (i < n && (at(i) == u'+' || at(i) == u'-')) {
+        negative = at(i) == u'-';
         ++i;
     }
     const qsizetype start = i;
@@ -44,22 +59,22 @@ double numberFromText(QStringView text)
     int digits = 0;
     int exponent = 0;
     bool any = false;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    for (; i < n && at(i) >= u'0' && at(i) <= u'9'; ++i) {
         any = true;
         if (digits < 19) {
-            mantissa = mantissa * 10 + quint64(text[i].unicode() - u'0');
+            mantissa = mantissa * 10 + quint64(at(i) - u'0');
             if (mantissa)
                 ++digits;
         } else {
             ++exponent;
         }
     }
-    if (i < n && text[i] == u'.') {
+    if (i < n && at(i) == u'.') {
         ++i;
-        for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        for (; i < n && at(i) >= u'0' && at(i) <= u'9'; ++i) {
             any = true;
             if (digits < 19) {
-                mantissa = mantissa * 10 + quint64(text[i].unicode() - u'0');
+                mantissa = mantissa * 10 + quint64(at(i) - u'0');
                 if (mantissa)
                     ++digits;
                 --exponent;
@@ -80,6 +95,18 @@ double numberFromText(QStringView text)
     else if (exponent > 0)
         value *= std::pow(10.0, exponent);
     return negative ? -value : value;
+}
+
+} // namespace
+
+double numberFromText(QStringView text)
+{
+    return parseNumber(text);
+}
+
+double numberFromText(QByteArrayView gbk)
+{
+    return parseNumber(gbk);
 }
 
 QString textFromNumber(double value)

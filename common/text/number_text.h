@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -10,6 +11,9 @@
 // optional point and digits; no exponent. A text that starts with no number gives 0
 // ("abc" -> 0, "12.5双" -> 12.5, "-3" -> -3, ".5" -> 0.5).
 double numberFromText(QStringView text);
+// The same read from stored GBK bytes, without decoding them (a number is ASCII, and no byte of a
+// two-byte GBK character is an ASCII digit, sign, point or blank).
+double numberFromText(QByteArrayView gbk);
 
 // Decimal text without exponent, without trailing zeros and without a point for whole numbers
 // (3.5, 12, -0.25). Keeps at most 15 significant digits and at most 10 decimals.
