@@ -258,6 +258,16 @@ void RowStore::encodeRow(std::span<const QStringView> cells, int columnCount, st
     std::memset(p, 0, std::size_t(std::max(columnCount, 0)) - given);
 }
 
+void RowStore::encodeCellUtf8(std::string_view utf8, std::string &out)
+{
+    const auto length = std::uint32_t(utf8.size());
+    const std::size_t start = out.size();
+    out.resize(start + varintLength(length) + length);
+    auto *p = writeVarint(reinterpret_cast<unsigned char *>(out.data() + start), length);
+    if (length)
+        std::memcpy(p, utf8.data(), length);
+}
+
 void RowStore::appendEncodedRow(std::string_view encoded)
 {
     const auto size = std::uint32_t(encoded.size());

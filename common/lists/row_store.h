@@ -78,6 +78,9 @@ public:
     // columns to `out`; appendEncodedRow takes exactly one such run, made for this column count.
     static void encodeRow(std::span<const QStringView> cells, int columnCount, std::string &out);
     void appendEncodedRow(std::string_view encoded);
+    // The stored form of one cell given as UTF-8 (valid, as from gbk::appendUtf8), appended to
+    // `out`; a row is its columnCount cells in order, as encodeRow writes them.
+    static void encodeCellUtf8(std::string_view utf8, std::string &out);
 
     // An independent copy of every row (compacted) and the colour mode, for work that must read
     // the rows on another thread while the list goes on changing.

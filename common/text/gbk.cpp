@@ -101,6 +101,43 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
+void appendUtf8(QByteArrayView bytes, std::string &out)
+{
+    const auto &dec = tables().decodeTable;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    // At most 3 UTF-8 bytes per GBK byte (a lone byte may become U+FFFD).
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(size) * 3);
+    auto *dst = reinterpret_cast<unsigned char *>(out.data() + start);
+    const auto put = [&dst](char16_t unit) {
+        if (unit < 0x80) {
+            *dst++ = static_cast<unsigned char>(unit);
+        } else if (unit < 0x800) {
+            *dst++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
+            *dst++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+        } else {
+            *dst++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+            *dst++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+            *dst++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+        }
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *dst++ = b;
+        } else if (b == 0x80) {
+            put(0x20AC);
+        } else if (i + 1 < size && dec[(b << 8) | p[i + 1]] != 0) {
+            put(dec[(b << 8) | p[i + 1]]);
+            ++i;
+        } else {
+            put(0xFFFD);
+        }
+    }
+    out.resize(std::size_t(reinterpret_cast<char *>(dst) - out.data()));
+}
+
 QString decodeZeroTerminated(QByteArrayView bytes)
 {
     const qsizetype end = bytes.indexOf('\0');

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 
 // GBK (Windows code page 936) is the encoding of every table text, INI file and wire text.
 // The conversions are table driven (two 64K lookup tables built once, thread-safe), so they
@@ -18,6 +19,10 @@ std::optional<QByteArray> encode(QStringView text);
 // GBK bytes to text; a byte sequence that is not GBK becomes U+FFFD. Stops at nothing:
 // callers cut zero padding first (see decodeZeroTerminated).
 QString decode(QByteArrayView bytes);
+
+// The same text appended to `out` in UTF-8, without making a QString: what decode() gives,
+// written as UTF-8 (GBK has no character outside the Basic Multilingual Plane).
+void appendUtf8(QByteArrayView bytes, std::string &out);
 
 // Decodes up to the first zero byte, as fixed-width fields are padded with zeros.
 QString decodeZeroTerminated(QByteArrayView bytes);

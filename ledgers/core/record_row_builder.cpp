@@ -2,6 +2,8 @@
 
 #include "common/text/date_text.h"
 #include "common/text/gbk.h"
+#include "common/text/number_text.h"
+#include "common/lists/row_store.h"
 
 #include <cstring>
 
@@ -16,12 +18,19 @@ const QString *DateTextCache::find(quint64 stored) const
     return entry.used && entry.stored == stored ? &entry.text : nullptr;
 }
 
+const std::string *DateTextCache::findUtf8(quint64 stored) const
+{
+    const Entry &entry = m_entries[slotOf(stored)];
+    return entry.used && entry.stored == stored ? &entry.utf8 : nullptr;
+}
+
 void DateTextCache::insert(quint64 stored, const QString &text)
 {
     Entry &entry = m_entries[slotOf(stored)];
     entry.stored = stored;
     entry.used = true;
     entry.text = text;
+    entry.utf8 = text.toStdString();
 }
 
 RecordRowBuilder::RecordRowBuilder(const TableLayout &table, const RecordListLayout &list, std::vector<bool> filled)
@@ -41,13 +50,20 @@ RecordRowBuilder::RecordRowBuilder(const TableLayout &table, const RecordListLay
     }
 }
 
-QString RecordRowBuilder::dateCell(const Record &record, const Source &source, DateTextCache *dates) const
+bool RecordRowBuilder::storedDate(const Record &record, const Source &source, quint64 &stored)
 {
     const QByteArray &bytes = record.bytes();
+    if (qsizetype(source.offset + sizeof stored) > bytes.size())
+        return false;
+    std::memcpy(&stored, bytes.constData() + source.offset, sizeof stored);
+    return true;
+}
+
+QString RecordRowBuilder::dateCell(const Record &record, const Source &source, DateTextCache *dates) const
+{
     quint64 stored = 0;
-    const bool cacheable = dates && qsizetype(source.offset + sizeof stored) <= bytes.size();
+    const bool cacheable = dates && storedDate(record, source, stored);
     if (cacheable) {
-        std::memcpy(&stored, bytes.constData() + source.offset, sizeof stored);
         if (const QString *text = dates->find(stored))
             return *text;
     }
@@ -78,4 +94,64 @@ QStringList RecordRowBuilder::row(const Record &record) const
     std::vector<QString> cells(m_sources.size());
     fill(record, cells);
     return QStringList(cells.begin(), cells.end());
+}
+
+void RecordRowBuilder::encode(const Record &record, std::string &out, DateTextCache *dates) const
+{
+    for (const Source &source : m_sources) {
+        if (source.field < 0) {
+            out.push_back('\0'); // an empty cell: its length only
+        } else if (source.date) {
+            quint64 stored = 0;
+            const std::string *cached = nullptr;
+            if (dates && storedDate(record, source, stored)) {
+                cached = dates->findUtf8(stored);
+                if (!cached) {
+                    dateCell(record, source, dates);
+                    cached = dates->findUtf8(stored);
+                }
+            }
+            if (cached)
+                RowStore::encodeCellUtf8(*cached, out);
+            else
+                RowStore::encodeCellUtf8(dateCell(record, source, nullptr).toStdString(), out);
+        } else {
+            // The length goes in front of the text; one byte holds lengths below 128, and a
+            // longer text moves up by one byte for the second.
+            const std::size_t at = out.size();
+            out.push_back('\0');
+            gbk::appendUtf8(record.rawText(source.field), out);
+            const std::size_t length = out.size() - at - 1;
+            if (length < 0x80) {
+                out[at] = char(length);
+            } else {
+                std::string text = out.substr(at + 1);
+                out.resize(at);
+                RowStore::encodeCellUtf8(text, out);
+            }
+        }
+    }
+}
+
+double RecordRowBuilder::number(const Record &record, int column, DateTextCache *dates) const
+{
+    if (column < 0 || std::size_t(column) >= m_sources.size())
+        return 0;
+    const Source &source = m_sources[std::size_t(column)];
+    if (source.field < 0)
+        return 0;
+    if (source.date)
+        return numberFromText(dateCell(record, source, dates));
+    // A number is ASCII: it reads the same from the stored bytes as from the decoded cell.
+    return numberFromText(record.rawText(source.field));
+}
+
+ScanFields RecordRowBuilder::scanFields() const
+{
+    std::vector<int> fields;
+    for (const Source &source : m_sources) {
+        if (source.field >= 0)
+            fields.push_back(source.field);
+    }
+    return ScanFields::only(std::move(fields));
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 // Remembers the date texts of recently seen stored date-time values, keyed by their 8 stored
@@ -16,6 +17,8 @@
 class DateTextCache {
 public:
     const QString *find(quint64 stored) const;
+    // The same text in UTF-8.
+    const std::string *findUtf8(quint64 stored) const;
     void insert(quint64 stored, const QString &text);
 
 private:
@@ -23,6 +26,7 @@ private:
         quint64 stored = 0;
         bool used = false;
         QString text;
+        std::string utf8;
     };
     static constexpr std::size_t Size = 4096; // a power of two
     static std::size_t slotOf(quint64 stored);
@@ -46,6 +50,15 @@ public:
     void fill(const Record &record, std::span<QString> cells, DateTextCache *dates = nullptr) const;
     QStringList row(const Record &record) const;
 
+    // The row of `record` in the row store's stored form (RowStore::encodeRow), appended to
+    // `out`: the same cells as fill() gives, decoded from GBK straight into UTF-8.
+    void encode(const Record &record, std::string &out, DateTextCache *dates = nullptr) const;
+    // numberFromText of column `column`'s cell, read without making the cell.
+    double number(const Record &record, int column, DateTextCache *dates = nullptr) const;
+
+    // The fields that fill() and encode() read, for a scan that decrypts only them.
+    ScanFields scanFields() const;
+
 private:
     struct Source {
         int field = -1; // -1: the cell stays empty
@@ -53,6 +66,8 @@ private:
         quint32 offset = 0; // of a date-time field in the record
     };
     QString dateCell(const Record &record, const Source &source, DateTextCache *dates) const;
+    // The stored bits of a date-time source, when a cache can key by them.
+    static bool storedDate(const Record &record, const Source &source, quint64 &stored);
 
     std::vector<Source> m_sources;
 };

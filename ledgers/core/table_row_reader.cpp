@@ -46,7 +46,6 @@ public:
     void readChunks()
     {
         Scratch scratch;
-        scratch.cells.resize(std::size_t(m_builder.columnCount()));
         for (;;) {
             int k = 0;
             {
@@ -113,8 +112,6 @@ private:
 
     // A reader thread's own working memory.
     struct Scratch {
-        std::vector<QString> cells;
-        std::vector<QStringView> views;
         DateTextCache dates;
     };
 
@@ -122,13 +119,11 @@ private:
     {
         const int first = k * m_chunkRecords + 1;
         const int last = std::min(first + m_chunkRecords - 1, m_recordCount);
-        const int columns = m_builder.columnCount();
         chunk.encoded.clear();
         chunk.rowEnds.clear();
         chunk.numbers.clear();
         chunk.rowEnds.reserve(std::size_t(last - first + 1));
         chunk.rows = 0;
-        scratch.views.resize(std::size_t(columns));
         int visited = 0;
         if (!cancelled()) {
             m_table.scan(
@@ -139,23 +134,22 @@ private:
                     // A record marked deleted is gone for every reader, even before its purge.
                     if (record.isDeleted())
                         return true;
-                    m_builder.fill(record, scratch.cells, &scratch.dates);
-                    for (std::size_t c = 0; c < scratch.cells.size(); ++c)
-                        scratch.views[c] = scratch.cells[c];
-                    RowStore::encodeRow(scratch.views, columns, chunk.encoded);
+                    // Straight from the stored GBK into the row store's UTF-8, no cell texts.
+                    m_builder.encode(record, chunk.encoded, &scratch.dates);
                     chunk.rowEnds.push_back(std::uint32_t(chunk.encoded.size()));
                     for (const int c : m_numberColumns)
-                        chunk.numbers.push_back(numberFromText(scratch.cells[std::size_t(c)]));
+                        chunk.numbers.push_back(m_builder.number(record, c, &scratch.dates));
                     ++chunk.rows;
                     return true;
                 },
-                first, last);
+                m_fields, first, last);
         }
         chunk.whole = visited == last - first + 1;
     }
 
     const RecordTable &m_table;
     const RecordRowBuilder &m_builder;
+    const ScanFields m_fields = m_builder.scanFields(); // only the filled columns' fields are decrypted
     const std::vector<int> m_numberColumns;
     const int m_recordCount;
     const int m_chunkRecords;

@@ -1,0 +1,180 @@
+// The detail lists as loadDetailList fills them (reader threads, cells decoded from GBK straight
+// into the row store, numbers read from the stored bytes) compared byte for byte with a plain
+// reading: every record by number, its cells as texts (RecordRowBuilder::row), the totals by
+// listTotals, the same sort. On a protected demo account with deleted records and odd texts,
+// and on a clear table holding bytes that are no GBK.
+
+#include "common/store/account.h"
+#include "common/store/table_catalog.h"
+#include "common/text/number_text.h"
+#include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/detail_list_load.h"
+#include "ledgers/core/list_totals.h"
+#include "ledgers/core/record_row_builder.h"
+#include "tools/demo/demo_account.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<QStringList> rowsOf(const RowStore &rows)
+{
+    std::vector<QStringList> out;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        out.push_back(rows.row(row));
+    return out;
+}
+
+struct PlainList {
+    RowStore rows{0};
+    ListTotals totals;
+};
+
+PlainList plainLoad(const RecordTable &table, const DetailListLoadRequest &request)
+{
+    const DetailListLayout &layout = detailListLayout(request.side);
+    const RecordRowBuilder builder(table.layout(), layout.list, layout.filledColumns(request.mode));
+    PlainList plain;
+    plain.rows = RowStore(builder.columnCount());
+    for (int n = 1; n <= table.count(); ++n) {
+        const Record record = table.read(n);
+        if (!record.isDeleted())
+            plain.rows.appendRow(builder.row(record));
+    }
+    plain.totals = listTotals(plain.rows, layout.quantityColumn, layout.amountColumn);
+    applySortOrder(plain.rows, layout.dateColumn, request.order);
+    return plain;
+}
+
+void expectSameList(const RecordTable &table, const DetailListLoadRequest &request, TableReadOptions read = {})
+{
+    DetailListLoadHooks hooks;
+    hooks.read = read;
+    const DetailListLoadResult fast = loadDetailList(table, request, hooks);
+    const PlainList plain = plainLoad(table, request);
+    EXPECT_TRUE(fast.complete);
+    EXPECT_EQ(rowsOf(fast.rows), rowsOf(plain.rows));
+    EXPECT_EQ(fast.totals.rows, plain.totals.rows);
+    EXPECT_EQ(std::bit_cast<quint64>(fast.totals.quantity), std::bit_cast<quint64>(plain.totals.quantity));
+    EXPECT_EQ(std::bit_cast<quint64>(fast.totals.amount), std::bit_cast<quint64>(plain.totals.amount));
+}
+
+std::vector<FieldValue> valuesWith(const RecordTable &table, const QHash<QString, QString> &texts, const QDateTime &when)
+{
+    std::vector<FieldValue> values;
+    for (const FieldDef &field : table.layout().fields) {
+        if (field.type == FieldType::DateTime)
+            values.emplace_back(when);
+        else
+            values.emplace_back(texts.value(field.name));
+    }
+    return values;
+}
+
+TEST(ListLoadReference, DemoAccountListsEqualThePlainReading)
+{
+    QTemporaryDir dir;
+    DemoAccountOptions options;
+    options.dataRoot = dir.path();
+    options.accountName = QStringLiteral("参照");
+    options.password = QStringLiteral("pw");
+    options.salesRecords = 4000; // several reader chunks
+    options.purchaseRecords = 1500;
+    options.kdfCost = KdfCost::minimal();
+    ASSERT_EQ(writeDemoAccount(options), QString());
+    auto opened = Account::open(dir.filePath(options.accountName) + u'/', options.password);
+    ASSERT_TRUE(opened.account);
+
+    for (const TableId id : {TableId::SalesDetail, TableId::PurchaseDetail}) {
+        RecordTable &table = opened.account->table(id);
+        // Odd texts: a party as wide as its field (its UTF-8 needs a two-byte length), the euro
+        // sign, numbers with blanks, units and signs, texts that are no numbers, long digit runs.
+        const QString wide = QString(60, QChar(u'鞋'));
+        const std::vector<QHash<QString, QString>> odd = {
+            {{fields::Party.toString(), wide}, {fields::Quantity.toString(), u" 12"_s}, {fields::Amount.toString(), u"12.5双"_s}},
+            {{fields::Party.toString(), u"€ 欧元"_s}, {fields::Item.toString(), u"/x"_s}, {fields::Quantity.toString(), u"-3"_s}, {fields::Amount.toString(), u"abc"_s}},
+            {{fields::Item.toString(), wide.left(40)}, {fields::Quantity.toString(), u"0.1"_s}, {fields::Amount.toString(), u"123456789012345678901234"_s}},
+            {{fields::Contact.toString(), wide}, {fields::Quantity.toString(), u"+7.50"_s}, {fields::Amount.toString(), u"-0.01"_s}},
+        };
+        for (int round = 0; round < 3; ++round) {
+            for (const auto &texts : odd)
+                ASSERT_EQ(table.append(valuesWith(table, texts, QDateTime(QDate(2020 + round, 2, 29 - round), QTime(0, 0)))),
+                          TableError::None);
+        }
+        // An invalid date-time sorts and shows as no date.
+        ASSERT_EQ(table.append(valuesWith(table, {}, QDateTime())), TableError::None);
+        for (int n = 5; n <= table.count(); n += 457)
+            ASSERT_EQ(table.markDeleted(n), TableError::None);
+    }
+
+    struct Case {
+        LedgerSide side;
+        SalesLoadMode mode;
+        ListSortOrder order;
+        TableReadOptions read;
+    };
+    const Case cases[] = {
+        {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::Forward, {}},
+        {LedgerSide::Sales, SalesLoadMode::Fast, ListSortOrder::Reverse, {}},
+        {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::None, {3, 97, {}}},
+        {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::Forward, {}},
+        {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::None, {1, 0, {}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.side == LedgerSide::Sales ? "sales" : "purchase") << " mode "
+                                        << int(c.mode) << " order " << int(c.order));
+        const RecordTable &table = opened.account->table(c.side == LedgerSide::Sales ? TableId::SalesDetail
+                                                                                      : TableId::PurchaseDetail);
+        DetailListLoadRequest request;
+        request.side = c.side;
+        request.mode = c.mode;
+        request.order = c.order;
+        expectSameList(table, request, c.read);
+    }
+}
+
+TEST(ListLoadReference, BytesThatAreNoGbkShowAsTheSameReplacements)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("销售详细.edb"));
+    ASSERT_TRUE(writeEmptyTable(path, TableId::SalesDetail));
+    {
+        auto table = RecordTable::open(path, QString()).table;
+        ASSERT_TRUE(table);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(table->append(valuesWith(*table, {{fields::Party.toString(), u"甲乙"_s}}, QDateTime(QDate(2024, 1, 1), QTime(0, 0)))),
+                      TableError::None);
+    }
+    // A lone lead byte at the end, a lead byte before a byte no trail may be, a lone 0x80 and
+    // 0xFF: written straight into the clear file's party fields.
+    // Each ends with the zero that ends the text.
+    const QList<QByteArray> garbage = {QByteArray("ab\x81", 4), QByteArray("\x81\x20z", 4), QByteArray("\x80\xff\xfe", 4)};
+    {
+        auto table = RecordTable::open(path, QString(), RecordTable::Access::ReadOnly).table;
+        ASSERT_TRUE(table);
+        const FieldDef &party = table->layout().fields[size_t(table->fieldIndex(fields::Party))];
+        const quint64 dataStart = edb::headerAndDescriptorsSize(table->layout().fields.size());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (int i = 0; i < garbage.size(); ++i) {
+            ASSERT_TRUE(file.seek(qint64(dataStart + quint64(i) * table->layout().recordLength + party.offset)));
+            ASSERT_EQ(file.write(garbage[i]), garbage[i].size());
+        }
+    }
+    auto table = RecordTable::open(path, QString(), RecordTable::Access::ReadOnly).table;
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->read(1).text(fields::Party).contains(QChar::ReplacementCharacter));
+    DetailListLoadRequest request;
+    request.side = LedgerSide::Sales;
+    request.order = ListSortOrder::Forward;
+    expectSameList(*table, request);
+}
+
+} // namespace
