@@ -4,7 +4,13 @@
 
 #include <QFile>
 
-#include <future>
+#include "common/store/freed_memory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,25 +31,41 @@ Account::~Account() = default;
 Account::OpenResult Account::open(const QString &folder, const QString &password, RecordTable::Access access,
                                   std::span<const TableId> tables)
 {
-    // Each protected table costs one key derivation (tens of milliseconds, one core each), so the
-    // tables are opened side by side; the result is judged in the given order.
-    std::vector<std::future<RecordTable::OpenResult>> opening;
-    opening.reserve(tables.size());
-    for (const TableId id : tables) {
-        opening.push_back(std::async(std::launch::async, [path = Paths::tablePath(folder, id), &password, access] {
-            return RecordTable::open(path, password, access);
-        }));
-    }
+    // Each protected table costs one key derivation (tens of milliseconds on one core, and
+    // Argon2id's memory, 32 MiB at the standard cost, while it runs), so the tables are opened
+    // side by side, but by at most MaxParallelOpens threads: six derivations at once would hold
+    // six times that memory. The result is judged in the given order.
+    std::vector<RecordTable::OpenResult> opened(tables.size());
+    std::atomic<std::size_t> next{0};
+    const auto openTables = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < tables.size();)
+            opened[i] = RecordTable::open(Paths::tablePath(folder, tables[i]), password, access);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min<std::size_t>(MaxParallelOpens, tables.size());
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(openTables);
+            } catch (const std::system_error &) {
+                break; // no thread to be had: fewer at once
+            }
+        }
+        openTables();
+    } // joins the helpers
+    // Argon2id's blocks were freed on the helper threads' malloc arenas, which keep freed
+    // memory; give it back now rather than carry it for the session.
+    returnFreedMemory();
+
     std::unique_ptr<Account> account(new Account(folder));
     OpenResult failure;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        RecordTable::OpenResult opened = opening[i].get();
         if (failure.error != TableError::None)
-            continue; // wait for the rest; what they opened is closed as it goes out of scope
-        if (!opened.table)
-            failure = {nullptr, opened.error, tables[i]};
+            break; // what the others opened is closed as `opened` goes out of scope
+        if (!opened[i].table)
+            failure = {nullptr, opened[i].error, tables[i]};
         else
-            account->m_tables[slot(tables[i])] = std::move(opened.table);
+            account->m_tables[slot(tables[i])] = std::move(opened[i].table);
     }
     if (failure.error != TableError::None)
         return failure;

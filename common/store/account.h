@@ -25,6 +25,9 @@ public:
         TableId failedTable = TableId::PurchaseDetail; // meaningful when error != None
     };
 
+    // Tables opened at once, each on its own thread: bounds the key derivations' memory.
+    static constexpr std::size_t MaxParallelOpens = 3;
+
     // Opens `tables` of `folder` with `password` (side by side, as each costs a key derivation).
     // When any fails, the first failure in the given order is returned and every table that did
     // open is closed again.

@@ -1,5 +1,7 @@
 #include "ledgers/ui/detail_list_page.h"
 
+#include "common/store/freed_memory.h"
+
 #include "common/engine/record_table.h"
 #include "common/lists/list_sort.h"
 #include "common/store/account.h"
@@ -219,6 +221,10 @@ void DetailListPage::finishLoad(LoadedList loaded)
     DetailListLoadResult &result = loaded.result;
     const DetailListLoadRequest request = result.request;
     m_model->setRows(std::move(result.rows));
+    // The list replaced was built on the reader threads' arenas, which would keep its memory
+    // (a million rows are hundreds of megabytes) for the next load: each reload would grow the
+    // process.
+    returnFreedMemory();
 
     showSelectionTotals();
     showListTotals(result.totals);

@@ -4,6 +4,10 @@
 //                            sorted sales list on screen (the saved order is 正向);
 //   BM_LoadSalesListCore     the same load without widgets: read, totals, sort, column facts;
 //   BM_ScanSalesTable        the engine alone reading every record (the floor of any load).
+//   BM_ReloadSalesListMemory resident memory after the first load of the list and after five
+//                            reloads in the same process (the freed lists must go back);
+//   BM_LoginPeakMemory       a login (open the account, fill the sales list on screen) in a fresh
+//                            process of its own: its peak resident memory and time.
 // Counters: peak_rss_mb is the process's peak resident size so far (getrusage ru_maxrss).
 //
 // The accounts are generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-ledgers)
@@ -27,8 +31,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTabWidget>
 
@@ -36,6 +42,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +52,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const QString Password = QStringLiteral("bench2024");
-constexpr int Sizes[] = {200000, 1000000};
+constexpr int Sizes[] = {10000, 200000, 1000000};
 
 double secondsSince(Clock::time_point start)
 {
@@ -230,6 +238,91 @@ void BM_ScanSalesTable(benchmark::State &state)
     }
 }
 
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Opens the account, shows the sales list filled and waits for it; the frame stays with the caller.
+std::unique_ptr<Frame> loginAndShow(int sales)
+{
+    auto opened = Account::open(accountFolder(sales), Password);
+    if (!opened.account)
+        return nullptr;
+    auto frame = std::make_unique<Frame>(std::move(opened.account), accountFolder(sales));
+    QEventLoop loop;
+    QObject::connect(&frame->lists->sales(), &DetailListPage::loadFinished, &loop, &QEventLoop::quit);
+    frame->lists->loadSalesList(true);
+    loop.exec();
+    QCoreApplication::processEvents();
+    return frame;
+}
+
+void BM_ReloadSalesListMemory(benchmark::State &state)
+{
+    const int sales = int(state.range(0));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const std::unique_ptr<Frame> frame = loginAndShow(sales);
+        if (!frame) {
+            state.SkipWithError("cannot open the account");
+            return;
+        }
+        const double first = residentMb();
+        for (int reload = 0; reload < 5; ++reload) {
+            QEventLoop loop;
+            QObject::connect(&frame->lists->sales(), &DetailListPage::loadFinished, &loop, &QEventLoop::quit);
+            frame->lists->loadSalesList(true);
+            loop.exec();
+            QCoreApplication::processEvents();
+        }
+        const double fifth = residentMb();
+        state.SetIterationTime(secondsSince(start));
+        state.counters["rss_first_mb"] = first;
+        state.counters["rss_after_5_reloads_mb"] = fifth;
+        state.counters["x_first"] = first > 0 ? fifth / first : 0;
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+// The child's side of BM_LoginPeakMemory: one login, then its peak memory and time on stdout.
+int runLoginOnly(int sales)
+{
+    const auto start = Clock::now();
+    const std::unique_ptr<Frame> frame = loginAndShow(sales);
+    if (!frame || frame->lists->sales().model()->rowCount() != sales)
+        return 1;
+    std::printf("%f %f\n", peakRssMb(), secondsSince(start));
+    return 0;
+}
+
+void BM_LoginPeakMemory(benchmark::State &state)
+{
+    const int sales = int(state.range(0));
+    double peak = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--login-only"), QString::number(sales)});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the login process failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        peak = std::max(peak, figures.value(0).toDouble());
+        seconds = figures.value(1).toDouble();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["login_peak_rss_mb"] = peak;
+}
+
 } // namespace
 
 // Each run is one load; five runs give the median that the report quotes.
@@ -239,11 +332,18 @@ void BM_ScanSalesTable(benchmark::State &state)
 ZELQUOR_LOAD_BENCHMARK(BM_ScanSalesTable);
 ZELQUOR_LOAD_BENCHMARK(BM_LoadSalesListCore);
 ZELQUOR_LOAD_BENCHMARK(BM_OpenAndShowSalesList);
+BENCHMARK(BM_ReloadSalesListMemory)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginPeakMemory)->Arg(10000)->Arg(1000000)->Iterations(1)->Repetitions(3)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], "--login-only") == 0) {
+        QApplication app(argc, argv);
+        return runLoginOnly(std::atoi(argv[2]));
+    }
     benchmark::Initialize(&argc, argv);
     if (!prepareAccounts()) {
         std::fprintf(stderr, "bench_ledgers: cannot generate the benchmark accounts\n");
