@@ -1,6 +1,7 @@
 #include "ledgers/ui/directories_installer.h"
 
 #include "ledgers/ui/directories.h"
+#include "ledgers/ui/directory_page.h"
 #include "shell/ui/main_window.h"
 
 #include <QPointer>
@@ -20,5 +21,7 @@ Directories *installDirectories(MainWindow &window, MainWindowHooks &hooks, Deta
     auto *directories = new Directories(context, &window);
     hooks.loadSupplierDirectory = [directories](bool force) { directories->loadSupplierDirectory(force); };
     hooks.loadCustomerDirectory = [directories](bool force) { directories->loadCustomerDirectory(force); };
+    hooks.registerSupplierDirectoryDragScroll = [directories] { directories->suppliers().registerDragScroll(); };
+    hooks.registerCustomerDirectoryDragScroll = [directories] { directories->customers().registerDragScroll(); };
     return directories;
 }

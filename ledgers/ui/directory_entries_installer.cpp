@@ -1,6 +1,5 @@
 #include "ledgers/ui/directory_entries_installer.h"
 
-#include "ledgers/core/directory_entry_texts.h"
 #include "ledgers/ui/blank_parties.h"
 #include "ledgers/ui/directories.h"
 #include "ledgers/ui/directory_entries.h"
@@ -16,75 +15,31 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace texts = directory_entry_texts;
 
 namespace {
 
-// The separator right before the sub-menu 显示项.
-QAction *separatorBeforeShowItems(DirectoryMenu *menu)
+// Connects this feature's entries of a directory's pop-up menu (Delete on the list is the
+// editor's own).
+void connectMenu(DirectoryPage &page, DirectoryEntries &entries)
 {
-    const QList<QAction *> entries = menu->actions();
-    const qsizetype showItems = entries.indexOf(menu->showItemsMenu()->menuAction());
-    return showItems > 0 && entries[showItems - 1]->isSeparator() ? entries[showItems - 1] : nullptr;
-}
-
-struct SideEntries {
-    QAction *deleteEntry = nullptr;
-    QAction *modify = nullptr;
-    QAction *merge = nullptr;
-};
-
-// Adds this feature's entries to a directory's pop-up menu, in the menu's order: 添加…商 right
-// after 刷新; 删除 before the first separator; then 修改, 合并数据（数据迁移） and the blank-party
-// entries in a group of their own before 显示项. Returns the entries that need a selected row.
-SideEntries extendMenu(DirectoryPage &page, DirectoryEntries &entries)
-{
-    DirectoryMenu *menu = page.menu();
+    const DirectoryMenu *menu = page.menu();
     const bool sales = page.side() == LedgerSide::Sales;
-    const QList<QAction *> actions = menu->actions();
-    const qsizetype refresh = actions.indexOf(menu->refreshAction());
-    QAction *afterRefresh = refresh >= 0 && refresh + 1 < actions.size() ? actions[refresh + 1] : nullptr;
-    auto *add = new QAction(sales ? QStringLiteral("添加销售商") : QStringLiteral("添加进货商"), menu);
-    menu->insertAction(afterRefresh, add);
-
-    QAction *firstSeparator = separatorBeforeShowItems(menu);
-    QAction *showItems = menu->showItemsMenu()->menuAction();
-    SideEntries side;
-    side.deleteEntry = new QAction(texts::blankDeleteEntry(), menu);
-    menu->insertAction(firstSeparator, side.deleteEntry);
-    side.modify = new QAction(QStringLiteral("修改"), menu);
-    menu->insertAction(showItems, side.modify);
-    side.merge = new QAction(texts::mergeMenuEntry(), menu);
-    menu->insertAction(showItems, side.merge);
-    if (sales) {
-        QMenu *blank = new QMenu(texts::blankMenu(), menu);
-        QAction *show = blank->addAction(texts::blankShowEntry());
-        QAction *remove = blank->addAction(texts::blankDeleteEntry());
-        menu->insertMenu(showItems, blank);
-        QObject::connect(show, &QAction::triggered, &entries, &DirectoryEntries::showBlankCustomers);
-        QObject::connect(remove, &QAction::triggered, &entries, &DirectoryEntries::deleteBlankCustomers);
-    } else {
-        QAction *remove = new QAction(texts::blankSupplierEntry(), menu);
-        menu->insertAction(showItems, remove);
-        QObject::connect(remove, &QAction::triggered, &entries, &DirectoryEntries::deleteBlankSuppliers);
-    }
-    menu->insertSeparator(showItems);
-
-    QObject::connect(add, &QAction::triggered, &entries,
+    QObject::connect(menu->addPartyAction(), &QAction::triggered, &entries,
                      sales ? &DirectoryEntries::openAddCustomerPanel : &DirectoryEntries::openAddSupplierPanel);
-    QObject::connect(side.deleteEntry, &QAction::triggered, &entries,
+    QObject::connect(menu->deleteEntryAction(), &QAction::triggered, &entries,
                      sales ? &DirectoryEntries::deleteCustomerEntry : &DirectoryEntries::deleteSupplierEntry);
-    QObject::connect(side.modify, &QAction::triggered, &entries,
+    QObject::connect(menu->modifyAction(), &QAction::triggered, &entries,
                      sales ? &DirectoryEntries::editCustomerEntry : &DirectoryEntries::editSupplierEntry);
-    QObject::connect(side.merge, &QAction::triggered, &entries,
+    QObject::connect(menu->mergeAction(), &QAction::triggered, &entries,
                      sales ? &DirectoryEntries::openCustomerMergePanel : &DirectoryEntries::openSupplierMergePanel);
-    // The directory enables its own row entries before the menu pops up; these follow suit.
-    QObject::connect(menu, &QMenu::aboutToShow, &entries, [&page, side] {
-        const bool hasRow = page.currentRow() >= 0;
-        for (QAction *entry : {side.deleteEntry, side.modify, side.merge})
-            entry->setEnabled(hasRow);
-    });
-    return side;
+    if (sales) {
+        QObject::connect(menu->showBlankAction(), &QAction::triggered, &entries, &DirectoryEntries::showBlankCustomers);
+        QObject::connect(menu->deleteBlankAction(), &QAction::triggered, &entries,
+                         &DirectoryEntries::deleteBlankCustomers);
+    } else {
+        QObject::connect(menu->deleteBlankAction(), &QAction::triggered, &entries,
+                         &DirectoryEntries::deleteBlankSuppliers);
+    }
 }
 
 } // namespace
@@ -139,7 +94,7 @@ DirectoryEntries *installDirectoryEntries(MainWindow &window, MainWindowHooks &h
                      &DirectoryEntries::openAddSupplierPanel);
     QObject::connect(customers.addPartyButton(), &QAbstractButton::clicked, entries,
                      &DirectoryEntries::openAddCustomerPanel);
-    extendMenu(suppliers, *entries);
-    extendMenu(customers, *entries);
+    connectMenu(suppliers, *entries);
+    connectMenu(customers, *entries);
     return entries;
 }

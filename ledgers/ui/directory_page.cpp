@@ -15,9 +15,12 @@
 #include "ledgers/ui/directory_menu.h"
 #include "ledgers/ui/directory_search_box.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -91,6 +94,7 @@ void DirectoryPage::buildControls(QWidget *page)
     // Modify, delete, merge and the record views act on one entry: the one row selected.
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit entryRecordsRequested(index.row()); });
 
@@ -117,6 +121,14 @@ void DirectoryPage::buildControls(QWidget *page)
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &DirectoryPage::showMenu);
     connect(m_menu, &DirectoryMenu::refreshChosen, this, &DirectoryPage::refresh);
+    connect(m_menu->printPageAction(), &QAction::triggered, this, [this] {
+        if (printPageRequested)
+            printPageRequested();
+    });
+    connect(m_menu->exportAction(), &QAction::triggered, this, [this] {
+        if (exportRequested)
+            exportRequested();
+    });
 }
 
 QComboBox *DirectoryPage::categoryCombo(DirectoryCategory category) const
@@ -134,7 +146,9 @@ QComboBox *DirectoryPage::categoryCombo(DirectoryCategory category) const
 
 void DirectoryPage::showMenu(const QPoint &pos)
 {
-    m_menu->enableRowEntries(currentRow() >= 0);
+    m_menu->prepare({.hasSelectedRow = currentRow() >= 0,
+                     .canPrint = bool(printPageRequested),
+                     .canExport = bool(exportRequested)});
     m_menu->popup(m_list->viewport()->mapToGlobal(pos));
 }
 
@@ -157,8 +171,53 @@ bool DirectoryPage::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             emit entryRecordsRequested(currentRow());
     }
+    if (watched == m_list->viewport() && handleDragScroll(event))
+        return true;
     // The list still handles every key itself.
     return QObject::eventFilter(watched, event);
+}
+
+bool DirectoryPage::handleDragScroll(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton || !m_dragScrollRegistered)
+            return false;
+        // A press beside the cells (below the last row) starts nothing.
+        const QModelIndex cell = m_list->indexAt(press->position().toPoint());
+        m_dragScroll.begin(cell.isValid() ? cell.row() : -1);
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        if (!m_dragScroll.isActive() || !move->buttons().testFlag(Qt::LeftButton))
+            return false;
+        // The viewport keeps the pointer while the button is held, also outside the list; there
+        // it is over no row.
+        const QPoint pos = move->position().toPoint();
+        const int row = m_list->viewport()->rect().contains(pos) ? m_list->rowAt(pos.y()) : -1;
+        switch (m_dragScroll.moveTo(row)) {
+        case DragScroll::Step::LineDown:
+            m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case DragScroll::Step::LineUp:
+            m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            break;
+        case DragScroll::Step::None:
+            break;
+        }
+        // The list's own drag handling would move the selection along with the pointer; the
+        // pressed row stays the selected one.
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_dragScroll.end();
+        return false;
+    default:
+        return false;
+    }
 }
 
 // --- loading -------------------------------------------------------------------------------

@@ -2,10 +2,13 @@
 
 #include "common/store/ledger_side.h"
 #include "ledgers/core/directory_categories.h"
+#include "ledgers/core/drag_scroll.h"
 #include "ledgers/ui/directories_context.h"
 #include "ledgers/ui/list_job_order.h"
 
 #include <QObject>
+
+#include <functional>
 
 class DirectoryMenu;
 class DirectorySearchBox;
@@ -42,6 +45,11 @@ class DirectoryPage : public QObject {
 public:
     DirectoryPage(LedgerSide side, const DirectoriesContext &context, QObject *parent = nullptr);
 
+    // 打印本页 and 导出到EXCEL of the pop-up menu, carried out by the printing and the spreadsheet
+    // export; each entry is disabled while its hook is unset.
+    std::function<void()> printPageRequested;
+    std::function<void()> exportRequested;
+
     LedgerSide side() const { return m_side; }
     QGroupBox *group() const { return m_group; }
     ListView *list() const { return m_list; }
@@ -67,6 +75,11 @@ public:
     // first selected row; -1 without a selected row.
     int currentRow() const;
 
+    // From now on a left press on a cell of the list starts a drag-to-scroll (DragScroll); before
+    // this call a press only does what the list itself does.
+    void registerDragScroll() { m_dragScrollRegistered = true; }
+    const DragScroll &dragScroll() const { return m_dragScroll; }
+
 signals:
     // Every load that got past the force check ends with this.
     void loadFinished(bool complete);
@@ -85,6 +98,8 @@ private:
     void finishLoad(LoadedDirectory loaded);
     void applyCategories(const DirectoryCategories &categories, bool report);
     void showMenu(const QPoint &pos);
+    // The drag-to-scroll's share of the viewport's mouse events; true swallows the event.
+    bool handleDragScroll(QEvent *event);
 
     const LedgerSide m_side;
     DirectoriesContext m_context;
@@ -102,4 +117,6 @@ private:
     QComboBox *m_contactCombo = nullptr;
     DirectoryMenu *m_menu = nullptr;
     DirectoryCategories m_categories;
+    bool m_dragScrollRegistered = false;
+    DragScroll m_dragScroll;
 };

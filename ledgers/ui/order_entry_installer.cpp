@@ -57,18 +57,6 @@ void reloadDirectory(DirectoryPage &directory, std::function<void()> then)
     directory.load(true);
 }
 
-// Adds `text` to the directory's pop-up menu right after its 刷新 entry.
-QAction *addMenuEntry(DirectoryPage &directory, const QString &text)
-{
-    DirectoryMenu *menu = directory.menu();
-    const QList<QAction *> entries = menu->actions();
-    const qsizetype refresh = entries.indexOf(menu->refreshAction());
-    QAction *before = refresh >= 0 && refresh + 1 < entries.size() ? entries[refresh + 1] : nullptr;
-    auto *entry = new QAction(text, menu);
-    menu->insertAction(before, entry);
-    return entry;
-}
-
 } // namespace
 
 OrderEntry *installOrderEntry(MainWindow &window, MainWindowHooks &hooks, Ledgers &ledgers)
@@ -98,9 +86,9 @@ OrderEntry *installOrderEntry(MainWindow &window, MainWindowHooks &hooks, Ledger
 
     QObject::connect(suppliers.addOrderButton(), &QAbstractButton::clicked, orders, &OrderEntry::openPurchaseOrderPanel);
     QObject::connect(customers.addOrderButton(), &QAbstractButton::clicked, orders, &OrderEntry::openSalesOrderPanel);
-    QObject::connect(addMenuEntry(suppliers, QStringLiteral("添加进货单")), &QAction::triggered, orders,
+    QObject::connect(suppliers.menu()->addOrderAction(), &QAction::triggered, orders,
                      &OrderEntry::addPurchaseOrderFromDirectory);
-    QObject::connect(addMenuEntry(customers, QStringLiteral("添加销售单")), &QAction::triggered, orders,
+    QObject::connect(customers.menu()->addOrderAction(), &QAction::triggered, orders,
                      &OrderEntry::addSalesOrderFromDirectory);
     return orders;
 }

@@ -3,6 +3,8 @@
 #include "common/ui/lists/list_view.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/detail_lists.h"
+#include "ledgers/ui/directories.h"
+#include "ledgers/ui/directory_page.h"
 #include "ledgers/ui/ledgers.h"
 #include "reports/ui/monthly_statistics_page.h"
 #include "reports/ui/printing.h"
@@ -33,8 +35,26 @@ Reports *installReports(MainWindow &window, MainWindowHooks &hooks, Ledgers &led
         }
     }
 
-    // Spreadsheet export: the export buttons of the two detail lists.
-    if (ledgers.detailLists)
-        reports->spreadsheetExport = new SpreadsheetExport(window, *ledgers.detailLists, reports);
+    // Printing: 打印本页 of the two directory menus.
+    if (ledgers.directories) {
+        for (DirectoryPage *page : {&ledgers.directories->customers(), &ledgers.directories->suppliers()}) {
+            page->printPageRequested = [printing = reports->printing, &window, page] {
+                printing->printListView(&window, page->list());
+            };
+        }
+    }
+
+    // Spreadsheet export: the export buttons of the two detail lists and 导出到EXCEL of the two
+    // directory menus (every record of the side, one sheet per party).
+    if (ledgers.detailLists) {
+        SpreadsheetExport *exports = new SpreadsheetExport(window, *ledgers.detailLists, reports);
+        reports->spreadsheetExport = exports;
+        if (ledgers.directories) {
+            ledgers.directories->customers().exportRequested = [exports] { exports->exportSalesByCustomerToExcel(); };
+            ledgers.directories->suppliers().exportRequested = [exports] {
+                exports->exportPurchasesBySupplierToExcel();
+            };
+        }
+    }
     return reports;
 }
