@@ -178,8 +178,25 @@ void DetailListPage::startLoad(bool force)
         return;
     }
 
-    m_loadingNotice->show();
-    m_loadingNotice->raise();
+    startLoadFrom(table, nullptr, {});
+}
+
+void DetailListPage::loadTableIntoList(std::shared_ptr<const RecordTable> table, std::function<void()> finished)
+{
+    m_order.whenIdle([this, table = std::move(table), finished = std::move(finished)] {
+        startLoadFrom(table.get(), table, finished);
+    });
+}
+
+void DetailListPage::startLoadFrom(const RecordTable *table, std::shared_ptr<const RecordTable> foreign,
+                                   std::function<void()> finished)
+{
+    const bool ownTable = !foreign;
+    const int records = table->count();
+    if (ownTable) {
+        m_loadingNotice->show();
+        m_loadingNotice->raise();
+    }
     auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
     m_list->hide();
     m_model->clear();
@@ -188,16 +205,19 @@ void DetailListPage::startLoad(bool force)
     m_context.status->setProgressValue(0);
 
     AccountSettings settings(accountFolder());
-    const DetailListLoadRequest request = prepareDetailListLoad(settings, m_side);
-    if (m_side == LedgerSide::Sales)
+    DetailListLoadRequest request = prepareDetailListLoad(settings, m_side);
+    if (ownTable && m_side == LedgerSide::Sales)
         emit loadModeRead(request.mode);
+    // Another table's rows are shown whole, whatever the account's load mode.
+    if (!ownTable)
+        request.mode = SalesLoadMode::Normal;
 
     m_order.jobStarted();
     const QString progressLabel = detail_list_texts::loadProgressLabel(m_side, request.mode);
     const QString sortingText = detail_list_texts::sorting(m_side, request.order == ListSortOrder::Forward);
     const QFont font = m_list->font();
     m_context.jobs->run(
-        [table, request, progressLabel, sortingText, font](JobContext &job) {
+        [table, foreign, request, progressLabel, sortingText, font](JobContext &job) {
             job.setProgressText(progressLabel);
             DetailListLoadHooks hooks;
             hooks.progress = [&job](int step, int total) { job.progress(step, total); };
@@ -207,16 +227,18 @@ void DetailListPage::startLoad(bool force)
             loaded.content = measureColumnContent(loaded.result.rows, font);
             return loaded;
         },
-        [page = QPointer<DetailListPage>(this), hold](LoadedList loaded) mutable {
+        [page = QPointer<DetailListPage>(this), hold, ownTable, finished](LoadedList loaded) mutable {
             hold->release();
             if (!page)
                 return;
-            page->finishLoad(std::move(loaded));
+            page->finishLoad(std::move(loaded), ownTable);
             page->m_order.jobDelivered();
+            if (finished)
+                finished();
         });
 }
 
-void DetailListPage::finishLoad(LoadedList loaded)
+void DetailListPage::finishLoad(LoadedList loaded, bool ownTable)
 {
     DetailListLoadResult &result = loaded.result;
     const DetailListLoadRequest request = result.request;
@@ -255,7 +277,7 @@ void DetailListPage::finishLoad(LoadedList loaded)
     if (!request.modeSaved)
         status.showMessage(detail_list_texts::loadModeNotSaved());
 
-    if (m_side == LedgerSide::Sales && m_context.completeSalesLoad)
+    if (ownTable && m_side == LedgerSide::Sales && m_context.completeSalesLoad)
         m_context.completeSalesLoad();
     emit loadFinished(result.complete);
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,12 @@ public:
     void load(bool force);
     // 刷新: a forced load.
     void refresh();
+    // Fills the list from `table` instead of its own (a table of the sales layout that is not the
+    // account's): every row, all columns, the saved order, the totals, WholeTableBlue, as a
+    // complete load does, without the loading notice and without counting as the account's
+    // complete sales load. `finished` runs once the rows are shown and sorted. The caller holds
+    // the busy lock and keeps the table open and unchanged until then.
+    void loadTableIntoList(std::shared_ptr<const RecordTable> table, std::function<void()> finished);
     // 显示全部: the directory of the same side without force, then this list without force.
     void showAll();
 
@@ -162,7 +169,10 @@ private:
     void buildControls(QWidget *page);
 
     void startLoad(bool force);
-    void finishLoad(LoadedList loaded);
+    // `foreign` keeps a table that is not the account's open while it is read.
+    void startLoadFrom(const RecordTable *table, std::shared_ptr<const RecordTable> foreign,
+                       std::function<void()> finished);
+    void finishLoad(LoadedList loaded, bool ownTable);
     void startSubset(const SubsetWork &work, const std::function<void()> &finished);
     void deliverSubset(LoadedList subset, const std::function<void()> &finished);
     // `finalMessage`, when given, is shown after the sort's own messages.

@@ -7,6 +7,7 @@
 class DetailLists;
 class Directories;
 class DirectoryEntries;
+class LunarTools;
 class OrderEntry;
 
 // The ledger features of one main window, built by installLedgers and owned by the window.
@@ -22,6 +23,8 @@ public:
     Directories *directories = nullptr;
     OrderEntry *orderEntry = nullptr;
     DirectoryEntries *directoryEntries = nullptr;
+    // The hidden lunar-calendar tools on the sales page's buttons.
+    LunarTools *lunarTools = nullptr;
     // The advanced filters and the date filter; the pop-up menus' 高级筛选 and 筛选指定日期 open them.
     ListFilters listFilters;
 };

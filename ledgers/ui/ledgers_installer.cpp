@@ -5,6 +5,7 @@
 #include "ledgers/ui/directory_entries_installer.h"
 #include "ledgers/ui/ledgers.h"
 #include "ledgers/ui/list_filter_panels.h"
+#include "ledgers/ui/lunar_tools.h"
 #include "ledgers/ui/order_entry_installer.h"
 #include "shell/ui/main_window.h"
 
@@ -22,5 +23,8 @@ Ledgers *installLedgers(MainWindow &window, MainWindowHooks &hooks)
 
     // The list filters: the advanced filters of both lists and the date filter.
     ledgers->listFilters = installListFilters(window, hooks, *ledgers->detailLists);
+
+    // The hidden lunar-calendar tools on the customer directory's buttons.
+    ledgers->lunarTools = new LunarTools(window, *ledgers);
     return ledgers;
 }

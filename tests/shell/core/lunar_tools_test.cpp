@@ -1,0 +1,289 @@
+#include "account_files.h"
+
+#include "common/store/account.h"
+#include "common/store/table_catalog.h"
+#include "common/text/date_text.h"
+#include "shell/core/account_listing.h"
+#include "shell/core/lunar_calendar.h"
+#include "shell/core/lunar_tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// --- the calendar ------------------------------------------------------------------------------
+
+struct KnownDate {
+    QDate gregorian;
+    LunarDate lunar;
+};
+
+// Published Chinese calendar dates: spring festivals and the eves before them (a 腊月 of 30 days
+// and one of 29), the first days of the leap months 闰二月 (2023) and 闰四月 (2020), and day 30.
+const KnownDate KnownDates[] = {
+    {QDate(2023, 1, 22), {2023, 1, 1, false}},  {QDate(2023, 1, 21), {2022, 12, 30, false}},
+    {QDate(2024, 2, 10), {2024, 1, 1, false}},  {QDate(2024, 2, 9), {2023, 12, 30, false}},
+    {QDate(2025, 1, 29), {2025, 1, 1, false}},  {QDate(2025, 1, 28), {2024, 12, 29, false}},
+    {QDate(2000, 2, 5), {2000, 1, 1, false}},   {QDate(2023, 3, 21), {2023, 2, 30, false}},
+    {QDate(2023, 3, 22), {2023, 2, 1, true}},   {QDate(2023, 4, 19), {2023, 2, 29, true}},
+    {QDate(2023, 4, 20), {2023, 3, 1, false}},  {QDate(2020, 5, 23), {2020, 4, 1, true}},
+    {QDate(2016, 8, 3), {2016, 7, 1, false}},   {QDate(2023, 12, 31), {2023, 11, 19, false}},
+};
+
+TEST(LunarCalendarTest, KnownDatesConvert)
+{
+    for (const KnownDate &known : KnownDates) {
+        const std::optional<LunarDate> lunar = lunarDateOf(known.gregorian);
+        ASSERT_TRUE(lunar) << known.gregorian.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(*lunar, known.lunar) << known.gregorian.toString(Qt::ISODate).toStdString() << " gave " << lunar->year
+                                       << "-" << lunar->month << "-" << lunar->day << (lunar->leapMonth ? " leap" : "");
+    }
+    EXPECT_FALSE(lunarDateOf(QDate()));
+}
+
+TEST(LunarCalendarTest, StoredDateKeepsTheDayOrTakesTheMonthsLast)
+{
+    struct Case {
+        LunarDate lunar;
+        QDate stored;
+    };
+    const Case cases[] = {
+        {{2023, 1, 1, false}, QDate(2023, 1, 1)},
+        {{2023, 2, 29, true}, QDate(2023, 2, 28)}, // the leap flag is dropped
+        {{2023, 2, 30, false}, QDate(2023, 2, 28)},
+        {{2024, 2, 30, false}, QDate(2024, 2, 29)},
+        {{2023, 4, 30, false}, QDate(2023, 4, 30)},
+        {{2023, 13, 1, false}, QDate()},
+        {{2023, 0, 1, false}, QDate()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lunarDateAsStoredDate(c.lunar), c.stored) << c.lunar.month << "-" << c.lunar.day;
+}
+
+// --- the tools ---------------------------------------------------------------------------------
+
+// A drive root in a temporary folder with a data root; side tables are written at 1.edb.
+class LunarToolsTest : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    Paths paths{root.path()};
+
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(paths.dataRoot())); }
+
+    QString sidePath() const { return paths.lunarSideTablePath(); }
+
+    static std::vector<FieldValue> salesValues(const QDate &date, const QString &party, const QString &code = {})
+    {
+        const TableLayout &layout = tableLayout(TableId::SalesDetail);
+        std::vector<FieldValue> values;
+        for (const FieldDef &field : layout.fields) {
+            if (field.type == FieldType::DateTime)
+                values.emplace_back(QDateTime(date, QTime(0, 0), Qt::UTC));
+            else if (field.name == fields::SystemCode)
+                values.emplace_back(code);
+            else if (field.name == fields::Party)
+                values.emplace_back(party);
+            else if (field.name == sizeFieldName(40))
+                values.emplace_back(QStringLiteral("7"));
+            else
+                values.emplace_back(QString());
+        }
+        return values;
+    }
+
+    // The side table with one record per (date, party).
+    std::unique_ptr<RecordTable> makeSide(const std::vector<std::pair<QDate, QString>> &records)
+    {
+        if (RecordTable::create(sidePath(), emptyTableTemplate(TableId::SalesDetail), std::nullopt) != TableError::None)
+            return nullptr;
+        auto side = RecordTable::open(sidePath(), QString()).table;
+        for (const auto &[date, party] : records)
+            EXPECT_EQ(side->append(salesValues(date, party, QStringLiteral("x"))), TableError::None);
+        return side;
+    }
+
+    struct Row {
+        QString date;
+        QString party;
+        QString code;
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+    static std::vector<Row> rowsOf(const RecordTable &table)
+    {
+        std::vector<Row> rows;
+        for (int n = 1; n <= table.count(); ++n) {
+            const Record record = table.read(n);
+            rows.push_back({dateText(record.dateTime(0).date()), record.text(fields::Party), record.text(fields::SystemCode)});
+        }
+        return rows;
+    }
+
+    std::vector<Row> yearRows(const QString &folderName) const
+    {
+        auto table = RecordTable::open(paths.dataRoot() + folderName + u"/销售详细.edb"_s, QString()).table;
+        return table ? rowsOf(*table) : std::vector<Row>{};
+    }
+};
+
+TEST_F(LunarToolsTest, MissingForeignAndProtectedSideTables)
+{
+    EXPECT_FALSE(openLunarSideTable(sidePath()));
+
+    // A directory table: opens, but is no sales table.
+    ASSERT_EQ(RecordTable::create(sidePath(), emptyTableTemplate(TableId::SalesDirectory), std::nullopt), TableError::None);
+    std::optional<LunarSideTable> side = openLunarSideTable(sidePath());
+    ASSERT_TRUE(side);
+    EXPECT_FALSE(side->table);
+    EXPECT_EQ(side->error, lunar_texts::sideTableNotSales());
+
+    // Not a table at all.
+    ASSERT_TRUE(writeFile(sidePath(), QByteArray(5000, 'z')));
+    side = openLunarSideTable(sidePath());
+    ASSERT_TRUE(side);
+    EXPECT_FALSE(side->table);
+    EXPECT_EQ(side->error, lunar_texts::sideTableUnreadable());
+
+    // A sales table with a password: not ours to write.
+    ASSERT_EQ(RecordTable::create(sidePath(), emptyTableTemplate(TableId::SalesDetail), QStringLiteral("密"),
+                                  KdfCost::minimal()),
+              TableError::None);
+    side = openLunarSideTable(sidePath());
+    ASSERT_TRUE(side);
+    EXPECT_FALSE(side->table);
+    EXPECT_EQ(side->error, lunar_texts::sideTableUnreadable());
+
+    ASSERT_EQ(RecordTable::create(sidePath(), emptyTableTemplate(TableId::SalesDetail), std::nullopt), TableError::None);
+    side = openLunarSideTable(sidePath());
+    ASSERT_TRUE(side && side->table);
+    EXPECT_TRUE(side->error.isEmpty());
+}
+
+TEST_F(LunarToolsTest, ConversionCopiesTheListedRecordsAndRenumbersAll)
+{
+    // The sales table, its rows listed newest first; one row's record is gone and one record
+    // has no date.
+    QTemporaryDir accountDir;
+    const QString salesPath = accountDir.path() + u"/销售详细.edb"_s;
+    ASSERT_EQ(RecordTable::create(salesPath, emptyTableTemplate(TableId::SalesDetail), std::nullopt), TableError::None);
+    auto sales = RecordTable::open(salesPath, QString()).table;
+    ASSERT_EQ(sales->append(salesValues(QDate(2023, 1, 21), u"甲"_s, u"1"_s)), TableError::None);
+    ASSERT_EQ(sales->append(salesValues(QDate(2023, 3, 22), u"乙"_s, u"2"_s)), TableError::None);
+    ASSERT_EQ(sales->append(salesValues(QDate(), u"丙"_s, u"3"_s)), TableError::None);
+    ASSERT_EQ(sales->append(salesValues(QDate(2023, 3, 21), u"丁"_s, u"4"_s)), TableError::None);
+
+    // The side table already holds a record, numbered anew with the others.
+    auto side = makeSide({{QDate(2001, 1, 1), u"旧"_s}});
+    ASSERT_TRUE(side);
+    std::vector<int> steps;
+    const LunarToolResult result = appendSalesAsLunar(*side, *sales, {u"4"_s, u"9"_s, u"3"_s, u"2"_s, u"1"_s},
+                                                      [&](int step, int total) {
+                                                          EXPECT_EQ(total, 5);
+                                                          steps.push_back(step);
+                                                      });
+    EXPECT_TRUE(result.error.isEmpty());
+    EXPECT_EQ(result.skipped, 2);
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5}));
+    const std::vector<Row> expected{
+        {u"2001年1月1日"_s, u"旧"_s, u"1"_s},
+        {u"2023年2月28日"_s, u"丁"_s, u"2"_s}, // 二月三十, the month's last day
+        {u"2023年2月1日"_s, u"乙"_s, u"3"_s},  // 闰二月初一
+        {u"2022年12月30日"_s, u"甲"_s, u"4"_s},
+    };
+    EXPECT_EQ(rowsOf(*side), expected);
+    // Every copied text comes from the record, the size cells too.
+    EXPECT_EQ(side->read(2).text(sizeFieldName(40)), u"7");
+    EXPECT_EQ(side->read(2).text(fields::RecordKind), u"");
+
+    // A second run appends the rows again and numbers all six.
+    EXPECT_TRUE(appendSalesAsLunar(*side, *sales, {u"4"_s, u"2"_s}).error.isEmpty());
+    ASSERT_EQ(side->count(), 6);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(side->read(n).text(fields::SystemCode), QString::number(n));
+}
+
+TEST_F(LunarToolsTest, SplitWritesOneAccountPerYearInListOrder)
+{
+    auto side = makeSide({{QDate(2023, 5, 2), u"a"_s},
+                          {QDate(2021, 12, 30), u"b"_s},
+                          {QDate(2023, 1, 9), u"c"_s},
+                          {QDate(), u"bad"_s},
+                          {QDate(2022, 7, 1), u"d"_s},
+                          {QDate(2021, 3, 3), u"e"_s}});
+    ASSERT_TRUE(side);
+    EXPECT_EQ(lunarYearFolderNames(*side),
+              (QStringList{u"2023农历特殊数据库"_s, u"2021农历特殊数据库"_s, u"2022农历特殊数据库"_s}));
+
+    int lastStep = 0;
+    int lastTotal = 0;
+    for (int run = 0; run < 2; ++run) {
+        const LunarToolResult result = splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward,
+                                                           [&](int step, int total) {
+                                                               EXPECT_GE(step, lastStep);
+                                                               lastStep = step;
+                                                               lastTotal = total;
+                                                           });
+        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_EQ(result.skipped, 1);
+        EXPECT_EQ(result.folders, lunarYearFolderNames(*side));
+        EXPECT_EQ(lastStep, 18);
+        EXPECT_EQ(lastTotal, 18);
+        lastStep = 0;
+
+        // Oldest first, as the sorted sales list shows them, numbered from 1.
+        EXPECT_EQ(yearRows(u"2023农历特殊数据库"_s),
+                  (std::vector<Row>{{u"2023年1月9日"_s, u"c"_s, u"1"_s}, {u"2023年5月2日"_s, u"a"_s, u"2"_s}}));
+        EXPECT_EQ(yearRows(u"2021农历特殊数据库"_s),
+                  (std::vector<Row>{{u"2021年3月3日"_s, u"e"_s, u"1"_s}, {u"2021年12月30日"_s, u"b"_s, u"2"_s}}));
+        EXPECT_EQ(yearRows(u"2022农历特殊数据库"_s), (std::vector<Row>{{u"2022年7月1日"_s, u"d"_s, u"1"_s}}));
+        for (const QString &name : result.folders) {
+            const QString folder = paths.dataRoot() + name + u'/';
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 6) << name.toStdString();
+            EXPECT_TRUE(missingTables(folder).empty());
+            EXPECT_EQ(Account::open(folder, QString()).error, TableError::None);
+        }
+    }
+    // The folders are accounts the login offers.
+    EXPECT_EQ(listAccountNames(paths.dataRoot()).size(), 3);
+
+    // Newest first: the exact reverse.
+    ASSERT_TRUE(splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Reverse).error.isEmpty());
+    EXPECT_EQ(yearRows(u"2023农历特殊数据库"_s),
+              (std::vector<Row>{{u"2023年5月2日"_s, u"a"_s, u"1"_s}, {u"2023年1月9日"_s, u"c"_s, u"2"_s}}));
+    // No order: record order.
+    ASSERT_TRUE(splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::None).error.isEmpty());
+    EXPECT_EQ(yearRows(u"2021农历特殊数据库"_s),
+              (std::vector<Row>{{u"2021年12月30日"_s, u"b"_s, u"1"_s}, {u"2021年3月3日"_s, u"e"_s, u"2"_s}}));
+}
+
+TEST_F(LunarToolsTest, SplitNeverOverwritesAnAccountWithAPassword)
+{
+    auto side = makeSide({{QDate(2022, 1, 1), u"a"_s}, {QDate(2023, 1, 1), u"b"_s}});
+    ASSERT_TRUE(side);
+    const QString taken = paths.dataRoot() + u"2023农历特殊数据库/"_s;
+    ASSERT_TRUE(initializeAccount(paths, taken, QStringLiteral("pw"), KdfCost::minimal()).ok);
+    const auto before = folderSnapshot(taken);
+
+    const LunarToolResult result = splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward);
+    EXPECT_EQ(result.error, lunar_texts::yearFolderIsAccount(u"2023农历特殊数据库"_s));
+    EXPECT_EQ(result.folders, QStringList{u"2022农历特殊数据库"_s});
+    EXPECT_EQ(folderSnapshot(taken), before);
+}
+
+TEST_F(LunarToolsTest, EmptySideTableWritesNothing)
+{
+    auto side = makeSide({});
+    ASSERT_TRUE(side);
+    const LunarToolResult result = splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward);
+    EXPECT_TRUE(result.error.isEmpty());
+    EXPECT_TRUE(result.folders.isEmpty());
+    EXPECT_TRUE(listAccountNames(paths.dataRoot()).isEmpty());
+}
+
+} // namespace
