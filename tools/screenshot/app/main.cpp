@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -139,31 +138,6 @@ void saveRankingViews(MainWindow &main, Shooter &shooter)
     }
 }
 
-// The pop-up menus of the two directory lists, opened by a right click with the first row
-// selected.
-void saveDirectoryMenus(MainWindow &main, Shooter &shooter)
-{
-    struct Directory {
-        MainPage page;
-        const char16_t *list;
-        const char16_t *menu;
-    };
-    for (const Directory &directory : {Directory{MainPage::Purchase, u"超级列表框_进货目录", u"进货商"},
-                                       Directory{MainPage::Sales, u"超级列表框_销售目录", u"销售商"}}) {
-        showPage(main, pageIndex(directory.page));
-        auto *list = main.findChild<QAbstractItemView *>(QString::fromUtf16(directory.list));
-        auto *menu = main.findChild<QMenu *>(QString::fromUtf16(directory.menu));
-        if (!list || !menu)
-            continue;
-        if (list->model() && list->model()->rowCount() > 0)
-            list->setCurrentIndex(list->model()->index(0, 0));
-        emit list->customContextMenuRequested(QPoint(40, 40));
-        settle(300);
-        shooter.save(menu, QStringLiteral("21-%1菜单").arg(QString::fromUtf16(directory.menu)));
-        menu->hide();
-    }
-}
-
 // A question box of the running program, as the user sees it: its picture, then 取消.
 void shootQuestionBox(Shooter &shooter)
 {
@@ -267,8 +241,8 @@ int main(int argc, char *argv[])
                                    .arg(mainPageTitle(pageIndex(page)), key == Hotkey::F3 ? QStringLiteral("F3") : QStringLiteral("F4")));
         }
     }
-    saveDirectoryMenus(*main, shooter);
+    const int directoryFailures = shootDirectoryMenus(*main, QDir(parser.value(out)));
     showPage(*main, pageIndex(MainPage::Sales));
     shootQuestionBox(shooter);
-    return shooter.failures() + printingFailures + listFailures == 0 ? 0 : 1;
+    return shooter.failures() + printingFailures + listFailures + directoryFailures == 0 ? 0 : 1;
 }

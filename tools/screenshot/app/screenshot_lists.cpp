@@ -126,3 +126,28 @@ int shootDetailListPanels(MainWindow &main, const QDir &out)
     }
     return failures;
 }
+
+int shootDirectoryMenus(MainWindow &main, const QDir &out)
+{
+    struct Directory {
+        MainPage page;
+        QString list;
+        QString menu;
+    };
+    int failures = 0;
+    for (const Directory &directory : {Directory{MainPage::Purchase, u"超级列表框_进货目录"_s, u"进货商"_s},
+                                       Directory{MainPage::Sales, u"超级列表框_销售目录"_s, u"销售商"_s}}) {
+        showPage(main, pageIndex(directory.page));
+        auto *list = main.findChild<QAbstractItemView *>(directory.list);
+        auto *menu = main.findChild<QMenu *>(directory.menu);
+        if (!list || !menu)
+            continue;
+        if (list->model()->rowCount() > 0)
+            list->setCurrentIndex(list->model()->index(0, 0));
+        emit list->customContextMenuRequested(QPoint(40, 40));
+        settle(300);
+        failures += savePicture(menu, out, u"21-%1菜单"_s.arg(directory.menu)) ? 0 : 1;
+        menu->hide();
+    }
+    return failures;
+}
