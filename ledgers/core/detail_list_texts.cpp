@@ -81,4 +81,14 @@ QString batchDateFailed(int written)
     return QStringLiteral("批量修改日期失败！数据库写入出错，只修改了%1条记录的日期，请检查数据后再试！").arg(written);
 }
 
+QString cellEditNoRecord()
+{
+    return QStringLiteral("修改未保存：该行的记录已不在数据库中，已恢复原内容，请刷新列表后再试！");
+}
+
+QString cellEditFailed()
+{
+    return QStringLiteral("修改失败！数据库写入出错，列表中显示的是已保存的内容，请检查数据后再试！");
+}
+
 } // namespace detail_list_texts

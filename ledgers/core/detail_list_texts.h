@@ -27,7 +27,7 @@ QString sortOrderNotSaved();
 
 } // namespace detail_list_texts
 
-// The texts of deleting rows' records and of the batch date change.
+// The texts of deleting rows' records, of the batch date change and of the in-place edits.
 namespace detail_list_texts {
 
 QString promptTitle();
@@ -40,5 +40,10 @@ QString batchDateRunning();
 QString purchaseBatchDateDone();
 // A record could not be written: the rows showing the records not reached keep their dates.
 QString batchDateFailed(int written);
+
+// An in-place edit whose row no longer has its record in the table: the cell shows its old text.
+QString cellEditNoRecord();
+// An in-place edit that the table refused: the row shows what the record holds.
+QString cellEditFailed();
 
 } // namespace detail_list_texts

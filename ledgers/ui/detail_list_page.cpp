@@ -18,6 +18,7 @@
 #include "ledgers/core/detail_list_texts.h"
 #include "ledgers/core/detail_record_changes.h"
 #include "ledgers/core/list_filters.h"
+#include "ledgers/ui/cell_editing.h"
 #include "ledgers/ui/detail_list_menu.h"
 #include "ledgers/ui/detail_list_view.h"
 #include "ledgers/ui/detail_summary_bar.h"
@@ -135,6 +136,9 @@ void DetailListPage::buildControls(QWidget *page)
     connect(m_summary->printButton(), &QAbstractButton::clicked, this, print);
 
     connect(m_list, &ListView::rowSelectionChanged, this, &DetailListPage::showSelectionTotals);
+
+    m_cellEditing = new CellEditing(m_layout, m_context, m_group, m_list, m_order, [this] { return writableTable(); },
+                                    [this] { showTotals(); });
 }
 
 QString DetailListPage::accountFolder() const

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class CellEditing;
 class DetailListMenu;
 class JobContext;
 struct ColumnContent;
@@ -64,6 +65,8 @@ public:
     QLabel *loadingNotice() const { return m_loadingNotice; }
     DetailSummaryBar *summary() const { return m_summary; }
     DetailListMenu *menu() const { return m_menu; }
+    // The in-place editing of this list's cells.
+    CellEditing *cellEditing() const { return m_cellEditing; }
 
     // Fills the list with every record of its table. Without `force` nothing happens when the
     // list already holds as many rows as the table holds records.
@@ -196,6 +199,7 @@ private:
     QLabel *m_loadingNotice = nullptr;
     DetailSummaryBar *m_summary = nullptr;
     DetailListMenu *m_menu = nullptr;
+    CellEditing *m_cellEditing = nullptr;
 
     ListJobOrder m_order;
     std::function<void()> m_printPage;

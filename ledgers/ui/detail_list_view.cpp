@@ -97,6 +97,13 @@ void DetailListView::mouseReleaseEvent(QMouseEvent *event)
     ListView::mouseReleaseEvent(event);
 }
 
+void DetailListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    ListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit doubleClickedAt(event->position().toPoint());
+}
+
 void DetailListView::changeRows(int first, int last, bool select)
 {
     if (!model() || !selectionModel() || first > last || first < 0 || last >= model()->rowCount())

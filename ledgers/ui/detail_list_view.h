@@ -34,12 +34,15 @@ public:
 
 signals:
     void userChangedCurrentRow();
+    // A left double click at `pos` of the viewport, after the list has handled it.
+    void doubleClickedAt(const QPoint &pos);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     // The row under `pos` (viewport coordinates), -1 outside the list's rows.

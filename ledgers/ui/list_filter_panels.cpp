@@ -323,6 +323,11 @@ ListFilters installListFilters(MainWindow &window, MainWindowHooks &hooks, Detai
                          &AdvancedFilterPanel::openPanel);
         QObject::connect(list.summary()->dateFilterButton(), &QPushButton::clicked, filters.dates,
                          &DateFilterPanel::openPanel);
+        // 筛选指定日期 of the list's pop-up menu.
+        list.dateRangeFilterRequested = [dates = QPointer<DateFilterPanel>(filters.dates)] {
+            if (dates)
+                dates->openPanel();
+        };
     }
     hooks.closeSalesPagePanels = [panel = QPointer<AdvancedFilterPanel>(filters.sales),
                                   others = hooks.closeSalesPagePanels] {

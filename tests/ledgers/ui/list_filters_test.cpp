@@ -1,5 +1,6 @@
 #include "common/store/table_catalog.h"
 #include "common/ui/lists/row_store_model.h"
+#include "ledgers/ui/detail_list_menu.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/list_filter_panels.h"
 #include "shell/ui/main_window.h"
@@ -145,6 +146,29 @@ private slots:
         QVERIFY(f.settle());
         QCOMPARE(f.salesColumn(2), QStringList{u"A12/蓝"_s});
         QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"8");
+    }
+
+    void dateFilterMenuEntriesOpenThePanel()
+    {
+        FilterWindow f;
+        QVERIFY(f.open());
+        auto *panel = f.find<DateFilterPanel>(u"外形框_鞋底排行榜"_s);
+        for (DetailListPage *page : {&f.purchases(), &f.sales()}) {
+            page->list()->selectRows(0, 0);
+            page->showListMenu(page->list()->mapToGlobal(QPoint(10, 10)));
+            QAction *entry = page->menu()->dateRangeFilterAction();
+            QCOMPARE(entry->text(), u"筛选指定日期");
+            QVERIFY(entry->isEnabled());
+            page->menu()->hide();
+
+            entry->trigger();
+            QVERIFY(!panel->isHidden());
+            QCOMPARE(panel->pos(), QPoint(448, 280));
+            QVERIFY(!f.window->toolbar()->isEnabled());
+            f.find<QPushButton>(u"按钮_鞋底排行榜_取消"_s)->click();
+            QVERIFY(panel->isHidden());
+            QVERIFY(f.window->toolbar()->isEnabled());
+        }
     }
 
     void dateFilterCancelFreesTheToolbar()

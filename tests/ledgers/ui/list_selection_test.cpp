@@ -292,6 +292,8 @@ private slots:
         const QPoint where = list->viewport()->mapToGlobal(QPoint(10, 10));
 
         list->clearSelection();
+        // The list filters set the date-range hook; without it the entry is disabled.
+        f.sales().dateRangeFilterRequested = nullptr;
         f.sales().showListMenu(where);
         QVERIFY(!menu.deleteRecordsAction()->isEnabled());
         QVERIFY(!menu.removeRowsAction()->isEnabled());

@@ -1,9 +1,9 @@
 // zelquor-screenshot --root DIR --account NAME --password PW --out DIR [--create]
 // Logs in to an account under DIR/Zelquor软件/Zelquor进销存 as a user would, and writes PNGs of the
 // login window, of every page of the main window, of the panels that F3 and F4 open on the
-// purchase and sales pages, and of one question box, then ends. With --create a missing account
-// is created empty first (a new user's first look). Prompts the program makes meanwhile are not
-// shown but written to standard error and cancelled.
+// purchase and sales pages, of the sales list's cell editors open, and of one question box, then
+// ends. With --create a missing account is created empty first (a new user's first look). Prompts
+// the program makes meanwhile are not shown but written to standard error and cancelled.
 
 #include "app/ledger_application.h"
 #include "app/main_window_features.h"
@@ -27,8 +27,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -138,6 +140,48 @@ void saveRankingViews(MainWindow &main, Shooter &shooter)
     }
 }
 
+// A double click on a cell of the sales list as the user makes it, in viewport coordinates.
+void doubleClickCell(QAbstractItemView *list, const QPoint &at)
+{
+    QWidget *viewport = list->viewport();
+    const QPoint global = viewport->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+// The sales list's in-place editors open over a size cell and over a date cell of a row in the
+// middle of the visible rows.
+void shootCellEditors(MainWindow &main, Shooter &shooter)
+{
+    showPage(main, pageIndex(MainPage::Sales));
+    auto *list = main.findChild<QTableView *>(QStringLiteral("超级列表框_销售管理"));
+    if (!list || list->model()->rowCount() == 0)
+        return;
+    const int row = list->rowAt(list->viewport()->height() / 2);
+    int sizeColumn = -1;
+    for (int column = 4; column <= 40 && sizeColumn < 0; ++column) {
+        const int left = list->columnViewportPosition(column);
+        if (list->columnWidth(column) > 0 && left >= 0 && left < list->viewport()->width()
+            && !list->model()->index(row, column).data().toString().isEmpty())
+            sizeColumn = column;
+    }
+    const auto edit = [&](int column, const QString &name) {
+        if (column < 0)
+            return;
+        doubleClickCell(list, list->visualRect(list->model()->index(row, column)).center());
+        settle(200);
+        shooter.save(&main, name);
+        list->setFocus(); // commits the unchanged text
+        main.jobs().waitForIdle(120000);
+    };
+    edit(sizeColumn, QStringLiteral("15-销售-单元格编辑"));
+    edit(0, QStringLiteral("15-销售-日期编辑"));
+}
+
 // A question box of the running program, as the user sees it: its picture, then 取消.
 void shootQuestionBox(Shooter &shooter)
 {
@@ -242,6 +286,7 @@ int main(int argc, char *argv[])
         }
     }
     const int directoryFailures = shootDirectoryMenus(*main, QDir(parser.value(out)));
+    shootCellEditors(*main, shooter);
     showPage(*main, pageIndex(MainPage::Sales));
     shootQuestionBox(shooter);
     return shooter.failures() + printingFailures + listFailures + directoryFailures == 0 ? 0 : 1;
