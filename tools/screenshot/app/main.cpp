@@ -157,7 +157,12 @@ void doubleClickCell(QAbstractItemView *list, const QPoint &at)
 // middle of the visible rows.
 void shootCellEditors(MainWindow &main, Shooter &shooter)
 {
+    if (main.hooks().closeSalesPagePanels)
+        main.hooks().closeSalesPagePanels();
     showPage(main, pageIndex(MainPage::Sales));
+    // The editors commit when they lose the focus, which only an active window moves.
+    main.activateWindow();
+    settle(200);
     auto *list = main.findChild<QTableView *>(QStringLiteral("超级列表框_销售管理"));
     if (!list || list->model()->rowCount() == 0)
         return;
