@@ -9,6 +9,13 @@ QueryListener::QueryListener(QueryServer &server, QObject *parent)
 {
     m_tcpServer->setObjectName(QStringLiteral("服务器1"));
     connect(m_tcpServer, &QTcpServer::newConnection, this, &QueryListener::acceptClients);
+    m_workers.setMaxThreadCount(QueryServer::MaxKeyDerivations + QueryServer::MaxComputations);
+}
+
+QueryListener::~QueryListener()
+{
+    // Reports still due are dropped with this object once the workers are done.
+    m_workers.waitForDone();
 }
 
 bool QueryListener::listen(const QHostAddress &address, quint16 port)
@@ -33,12 +40,17 @@ void QueryListener::acceptClients()
 {
     while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
         const ConnectionId id = m_nextConnection++;
-        m_sockets.emplace(id, socket);
+        m_clients.emplace(id, Client{socket, {}});
         connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] {
             carryOut(m_server.dataArrived(id, socket->readAll()));
         });
+        // Queued: a flush reports its bytes at once, and the protocol is not to be entered again
+        // in the middle of carrying out its actions.
+        connect(
+            socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 bytes) { bytesWritten(id, bytes); },
+            Qt::QueuedConnection);
         connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
-            m_sockets.erase(id);
+            m_clients.erase(id);
             socket->deleteLater();
             // Connections the server closed itself are already forgotten by the protocol.
             carryOut(m_server.clientLeft(id));
@@ -52,13 +64,12 @@ void QueryListener::carryOut(ServerActions actions)
     for (ServerAction &action : actions) {
         switch (action.kind) {
         case ServerAction::Kind::Send:
-            if (const auto found = m_sockets.find(action.connection); found != m_sockets.end() && found->second)
-                found->second->write(action.bytes);
+            send(action.connection, action.bytes, action.ticket);
             break;
         case ServerAction::Kind::Disconnect:
             // Goes out after what was written; `disconnected` may come at once.
-            if (const auto found = m_sockets.find(action.connection); found != m_sockets.end() && found->second)
-                found->second->disconnectFromHost();
+            if (const auto found = m_clients.find(action.connection); found != m_clients.end() && found->second.socket)
+                found->second.socket->disconnectFromHost();
             break;
         case ServerAction::Kind::Log:
             emit logPhrase(action.text);
@@ -74,6 +85,49 @@ void QueryListener::carryOut(ServerActions actions)
             QTimer::singleShot(action.delayMs, Qt::PreciseTimer, this,
                                [this, ticket = action.ticket] { carryOut(m_server.wake(ticket)); });
             break;
+        case ServerAction::Kind::Run:
+            runWork(std::move(action.work), action.ticket);
+            break;
         }
     }
+}
+
+void QueryListener::send(ConnectionId connection, const QByteArray &bytes, quint64 writtenTicket)
+{
+    const auto found = m_clients.find(connection);
+    if (found == m_clients.end() || !found->second.socket)
+        return;
+    QTcpSocket &socket = *found->second.socket;
+    if (socket.write(bytes) != bytes.size()) {
+        // The socket is failing; its `disconnected` ends the reply. Until then the reply must
+        // not stall on a report that will never come.
+        if (writtenTicket != 0) {
+            QMetaObject::invokeMethod(
+                this, [this, writtenTicket] { carryOut(m_server.messageWritten(writtenTicket)); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    found->second.written.queued(bytes.size(), writtenTicket);
+    // Out now rather than on the next pass of the event loop: the wait after a message counts
+    // from here.
+    socket.flush();
+}
+
+void QueryListener::bytesWritten(ConnectionId connection, qint64 bytes)
+{
+    const auto found = m_clients.find(connection);
+    if (found == m_clients.end())
+        return;
+    for (const quint64 ticket : found->second.written.written(bytes))
+        carryOut(m_server.messageWritten(ticket));
+}
+
+void QueryListener::runWork(std::shared_ptr<ServerWork> work, quint64 ticket)
+{
+    m_workers.start([this, work = std::move(work), ticket] {
+        work->run();
+        QMetaObject::invokeMethod(
+            this, [this, ticket] { carryOut(m_server.workDone(ticket)); }, Qt::QueuedConnection);
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/core/query_server.h"
+#include "server/core/written_messages.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -8,19 +9,23 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 
 #include <unordered_map>
 
 // The TCP side of the query server: accepts clients, hands their events to the QueryServer and
-// carries out the actions it returns (writes, closes, timed wakes). Log phrases and the busy
-// blink go out as signals for the window.
+// carries out the actions it returns (writes, closes, timed wakes, work on its worker threads).
+// Log phrases and the busy blink go out as signals for the window.
 //
-// Lives on the UI thread with the QueryServer it is given, which must outlive it.
+// Lives on the UI thread with the QueryServer it is given, which must outlive it. The workers
+// run only the work the server hands out (table opens, computations) and report back through
+// queued calls; the destructor waits for the work in progress.
 class QueryListener : public QObject {
     Q_OBJECT
 
 public:
     explicit QueryListener(QueryServer &server, QObject *parent = nullptr);
+    ~QueryListener() override;
 
     // False when the port cannot be had; failurePhrase() then says why, for the log.
     bool listen(const QHostAddress &address, quint16 port);
@@ -32,12 +37,22 @@ signals:
     void blinkChanged(bool blinking);
 
 private:
+    struct Client {
+        QPointer<QTcpSocket> socket;
+        WrittenMessages written;
+    };
+
     void acceptClients();
     void carryOut(ServerActions actions);
+    void send(ConnectionId connection, const QByteArray &bytes, quint64 writtenTicket);
+    void bytesWritten(ConnectionId connection, qint64 bytes);
+    void runWork(std::shared_ptr<ServerWork> work, quint64 ticket);
 
     QueryServer &m_server;
     QTcpServer *m_tcpServer;
-    std::unordered_map<ConnectionId, QPointer<QTcpSocket>> m_sockets;
+    std::unordered_map<ConnectionId, Client> m_clients;
+    // As many threads as the server hands out work at most, so that no work queues here.
+    QThreadPool m_workers;
     ConnectionId m_nextConnection = 1;
     QString m_failurePhrase;
 };

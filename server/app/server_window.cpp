@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -20,7 +20,7 @@ constexpr int BlinkIntervalMs = 500;
 
 ServerWindow::ServerWindow(QWidget *parent)
     : QWidget(parent)
-    , m_log(new QListWidget(this))
+    , m_log(new QPlainTextEdit(this))
     , m_blinkTimer(new QTimer(this))
     , m_tray(new QSystemTrayIcon(this))
     , m_menu(new QMenu(this))
@@ -32,8 +32,13 @@ ServerWindow::ServerWindow(QWidget *parent)
     move(50, 50);
     resize(304, 353);
 
+    // A plain-text view rather than an item list: a list view lays all its items out again on
+    // every insertion, which made each line cost in proportion to the log.
     m_log->setObjectName(QStringLiteral("列表框1"));
     m_log->setGeometry(8, 8, 280, 304);
+    m_log->setReadOnly(true);
+    m_log->setUndoRedoEnabled(false);
+    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     m_blinkTimer->setObjectName(QStringLiteral("时钟1"));
     m_blinkTimer->setInterval(BlinkIntervalMs);
@@ -66,8 +71,9 @@ void ServerWindow::showTrayIcon()
 
 void ServerWindow::appendLog(const QString &phrase)
 {
-    m_log->addItem(server_log::line(QDateTime::currentDateTime(), phrase));
-    m_log->scrollToBottom();
+    // Follows the end while the view is scrolled to the bottom, and stays put while someone reads
+    // further up.
+    m_log->appendPlainText(server_log::line(QDateTime::currentDateTime(), phrase));
 }
 
 void ServerWindow::setBlinking(bool blinking)

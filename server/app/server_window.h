@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QWidget>
 
-class QListWidget;
+class QPlainTextEdit;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -17,7 +17,8 @@ class ServerWindow : public QWidget {
 public:
     explicit ServerWindow(QWidget *parent = nullptr);
 
-    // Appends the current date and time followed by `phrase` to the log.
+    // Appends the current date and time followed by `phrase` to the log. Costs the same however
+    // long the log has grown (it is never cleared, and anyone who can connect makes it grow).
     void appendLog(const QString &phrase);
     // Blinks the tray icon every 500 ms while a query runs; off puts the idle icon back.
     void setBlinking(bool blinking);
@@ -38,7 +39,7 @@ private:
     void blinkTrayIcon();
     void setTrayPicture(bool busy);
 
-    QListWidget *m_log;
+    QPlainTextEdit *m_log; // one line per entry
     QTimer *m_blinkTimer;
     QSystemTrayIcon *m_tray;
     QMenu *m_menu;

@@ -1,6 +1,8 @@
 #include "server/core/request_tables.h"
 
-#include <array>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,15 +24,48 @@ bool isServableAccountName(QStringView name)
     return false;
 }
 
-std::unique_ptr<Account> openRequestTables(const Paths &paths, QStringView accountName, const QString &password,
-                                           std::span<const TableId> tables)
+std::shared_ptr<TableOpening> TableOpening::start(const Paths &paths, QStringView accountName, QString password,
+                                                  std::span<const TableId> tables)
 {
     if (!isServableAccountName(accountName))
         return nullptr;
     const auto folder = paths.accountFolder(accountName);
     if (!folder)
         return nullptr;
-    return Account::open(*folder, password, RecordTable::Access::ReadOnly, tables).account;
+    // A request for an account that is not there must not queue behind real key derivations.
+    for (const TableId id : tables) {
+        if (!QFileInfo(Paths::tablePath(*folder, id)).isFile())
+            return nullptr;
+    }
+    return std::shared_ptr<TableOpening>(new TableOpening(*folder, std::move(password), tables));
+}
+
+TableOpening::TableOpening(QString folder, QString password, std::span<const TableId> tables)
+    : m_folder(std::move(folder))
+    , m_password(std::move(password))
+    , m_tables(tables.begin(), tables.end())
+    , m_opened(tables.size())
+{
+}
+
+void TableOpening::openOne(int index)
+{
+    const TableId id = m_tables[std::size_t(index)];
+    m_opened[std::size_t(index)] =
+        RecordTable::open(Paths::tablePath(m_folder, id), m_password, RecordTable::Access::ReadOnly).table;
+}
+
+std::shared_ptr<RequestTables> TableOpening::take()
+{
+    const bool allOpened = std::all_of(m_opened.begin(), m_opened.end(), [](const auto &table) { return table != nullptr; });
+    if (!allOpened) {
+        m_opened.clear();
+        return nullptr;
+    }
+    auto tables = std::make_shared<RequestTables>();
+    for (std::size_t i = 0; i < m_tables.size(); ++i)
+        tables->m_tables[std::size_t(m_tables[i])] = std::move(m_opened[i]);
+    return tables;
 }
 
 std::span<const TableId> loginTables()

@@ -1,6 +1,7 @@
 // The query server's state machine driven by arbitrary connects, reads and leaves, with the
-// wakes fired whenever the input says. Replies come in order, one query at a time, nothing goes
-// to a connection that is gone, and no file outside the data folder is opened.
+// wakes fired, the work run and the messages written whenever the input says. Replies come in
+// order, one query at a time, nothing goes to a connection that is gone, no more work is out at
+// once than the server allows, and no file outside the data folder is opened.
 
 #include "fuzz_support.h"
 
@@ -208,9 +209,9 @@ public:
             m_clean[c] = true;
         if (!accountName)
             m_clean[c] = false;
-        m_request = m_clean[c] ? accountName : std::nullopt;
+        else
+            m_named[c].push_back(*accountName);
         take(m_server.dataArrived(c, bytes));
-        m_request.reset();
     }
 
     void leave(ConnectionId c)
@@ -232,6 +233,31 @@ public:
         return true;
     }
 
+    // Runs one of the works handed out (any of them: workers finish in any order).
+    bool runOne(std::size_t pick)
+    {
+        if (m_work.empty())
+            return false;
+        const auto chosen = m_work.begin() + std::ptrdiff_t(pick % m_work.size());
+        const auto [work, ticket] = *chosen;
+        m_work.erase(chosen);
+        work->run(); // opens files: watched
+        take(m_server.workDone(ticket));
+        return true;
+    }
+
+    bool writeOne()
+    {
+        if (m_unwritten.empty())
+            return false;
+        const quint64 ticket = m_unwritten.front();
+        m_unwritten.pop_front();
+        take(m_server.messageWritten(ticket));
+        return true;
+    }
+
+    bool settleOne() { return runOne(0) || writeOne() || wakeOne(); }
+
     void checkIdleAtEnd() const
     {
         FUZZ_CHECK(!m_server.isBusy());
@@ -250,6 +276,12 @@ private:
             case ServerAction::Kind::Send:
                 FUZZ_CHECK(m_open.count(a.connection) && m_open.at(a.connection));
                 checkMessage(a.connection, gbk::decode(a.bytes));
+                if (a.ticket != 0)
+                    m_unwritten.push_back(a.ticket);
+                break;
+            case ServerAction::Kind::Run:
+                FUZZ_CHECK(a.work && a.work->run);
+                m_work.emplace_back(a.work, a.ticket);
                 break;
             case ServerAction::Kind::Disconnect:
                 FUZZ_CHECK(m_open.count(a.connection) && m_open.at(a.connection));
@@ -267,8 +299,11 @@ private:
                 break;
             }
         }
-        FUZZ_CHECK(m_server.isBusy() == m_replyTo.has_value());
-        FUZZ_CHECK(m_server.holdsTables() == m_server.isBusy());
+        // Busy from the query's acceptance; its tables are held from "清空丨" to its end.
+        FUZZ_CHECK(m_server.holdsTables() == m_replyTo.has_value());
+        FUZZ_CHECK(!m_replyTo || m_server.isBusy());
+        FUZZ_CHECK(m_server.workOut(ServerWork::Kind::KeyDerivation) <= QueryServer::MaxKeyDerivations);
+        FUZZ_CHECK(m_server.workOut(ServerWork::Kind::Computation) <= QueryServer::MaxComputations);
         watchingOpens = true;
     }
 
@@ -276,7 +311,7 @@ private:
     {
         if (text == wire::Clear) {
             FUZZ_CHECK(!m_replyTo);
-            checkServable();
+            checkServable(c);
             m_replyTo = c;
             m_phase = Phase::Cleared;
         } else if (text == wire::DownloadStarts) {
@@ -288,29 +323,35 @@ private:
             FUZZ_CHECK(m_replyTo == c && m_phase == Phase::Rows);
             m_replyTo.reset();
         } else if (text == wire::Busy) {
-            FUZZ_CHECK(m_replyTo.has_value());
+            FUZZ_CHECK(m_server.isBusy());
         } else if (text == wire::LoginSucceeded) {
-            checkServable();
+            checkServable(c);
         } else {
             FUZZ_CHECK(text == wire::LoginFailed || text == wire::WrongPassword || text == wire::Failed);
         }
     }
 
-    // A request accepted in one clean read named one of the two accounts in the data folder.
-    void checkServable() const
+    // A connection whose reads were all whole requests named one of the two accounts in the data
+    // folder before a request of it was accepted.
+    void checkServable(ConnectionId c) const
     {
-        if (m_request)
-            FUZZ_CHECK(*m_request == Protected || *m_request == Clear);
+        if (!m_clean.count(c) || !m_clean.at(c))
+            return;
+        const auto named = m_named.find(c);
+        FUZZ_CHECK(named != m_named.end());
+        FUZZ_CHECK(named->second.contains(Protected) || named->second.contains(Clear));
     }
 
     QueryServer &m_server;
     ConnectionId m_lastId = 0;
     std::map<ConnectionId, bool> m_open;  // entered and neither left nor closed by the server
     std::map<ConnectionId, bool> m_clean; // every read so far was one whole composed request
-    std::optional<QString> m_request;
+    std::map<ConnectionId, QStringList> m_named; // the account names of those requests
     std::optional<ConnectionId> m_replyTo;
     Phase m_phase = Phase::Cleared;
     std::deque<quint64> m_wakes;
+    std::deque<std::pair<std::shared_ptr<ServerWork>, quint64>> m_work;
+    std::deque<quint64> m_unwritten;
 };
 
 } // namespace
@@ -325,7 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     int steps = 0;
     while (in.remaining_bytes() > 0 && ++steps < 64) {
-        switch (in.ConsumeIntegralInRange<int>(0, 5)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 7)) {
         case 0:
             host.enter();
             break;
@@ -362,13 +403,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             host.wakeOne();
             break;
         case 5:
-            while (host.wakeOne()) {
+            while (host.settleOne()) {
             }
+            break;
+        case 6:
+            host.runOne(in.ConsumeIntegral<std::size_t>());
+            break;
+        case 7:
+            host.writeOne();
             break;
         }
     }
     // Every reply runs to its end.
-    for (int i = 0; i < 1000 && host.wakeOne(); ++i) {
+    for (int i = 0; i < 10000 && host.settleOne(); ++i) {
     }
     watchingOpens = false;
     host.checkIdleAtEnd();

@@ -3,9 +3,12 @@
 #include "../server_test_account.h"
 #include "loopback_client.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -32,8 +35,8 @@ QString zeroMonths(const QString &year, const QStringList &firstMonths)
 
 // The query server on 127.0.0.1 at a free port, over an account in a temporary data root.
 struct Harness {
-    explicit Harness(int spacingMs)
-        : core(account.paths(), spacingMs)
+    explicit Harness(int spacingMs, QueryServer::RowComputation computation = computeReplyRows)
+        : core(account.paths(), spacingMs, std::move(computation))
         , listener(core)
         , logs(&listener, &QueryListener::logPhrase)
         , blinks(&listener, &QueryListener::blinkChanged)
@@ -168,6 +171,53 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(first->text(), reply(PurchaseParties), Wait);
         QCOMPARE(second->text(), QStringLiteral("程序正忙丨"));
+    }
+
+    // The computation runs on a worker: a login is answered while it is still going, and the
+    // reply goes on once it is done.
+    void aLoginIsAnsweredWhileARankingComputes()
+    {
+        QSemaphore mayFinish;
+        std::atomic<bool> computing{false};
+        Harness h(5, [&](QueryCommand command, const RecordTable &purchases, const RecordTable &sales) {
+            computing = true;
+            mayFinish.acquire();
+            return computeReplyRows(command, purchases, sales);
+        });
+        // Lets the computation finish whatever happens below, before the harness waits for it.
+        const auto release = qScopeGuard([&] { mayFinish.release(); });
+        QVERIFY(h.listening);
+        auto querying = h.client();
+        auto loggingIn = h.client();
+        QVERIFY(querying && loggingIn);
+        querying->send(h.request(u"数量鞋底销量排行"));
+        QTRY_VERIFY_WITH_TIMEOUT(computing.load(), Wait);
+
+        loggingIn->send(h.request(u"登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(loggingIn->text(), QStringLiteral("登录成功丨"), Wait);
+        QCOMPARE(querying->text(), QStringLiteral("清空丨"));
+        QVERIFY(h.core.isBusy());
+
+        mayFinish.release();
+        QTRY_COMPARE_WITH_TIMEOUT(querying->text(), reply({"K2丨7", "K1丨6"}), Wait);
+    }
+
+    // Logins arriving together are answered each by its own password, whatever order their
+    // derivations finish in.
+    void simultaneousLoginsGetTheirOwnAnswers()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        std::vector<std::unique_ptr<LoopbackClient>> clients;
+        for (int i = 0; i < 12; ++i) {
+            clients.push_back(h.client());
+            QVERIFY(clients.back());
+        }
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            clients[i]->send(h.request(u"登录", i % 3 == 0 ? u"错误" : u"密码123"));
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            QTRY_COMPARE_WITH_TIMEOUT(clients[i]->text(), i % 3 == 0 ? QStringLiteral("密码错误丨") : QStringLiteral("登录成功丨"),
+                                      Wait);
     }
 
     void maliciousAccountNames_data()

@@ -1,12 +1,22 @@
 #include "server/app/server_window.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+QStringList logLines(const QPlainTextEdit *log)
+{
+    return log->toPlainText().split(u'\n');
+}
+
+} // namespace
 
 class ServerWindowTest : public QObject {
     Q_OBJECT
@@ -20,7 +30,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Zelquor进销存服务器"));
         QCOMPARE(window.size(), QSize(304, 353));
         QCOMPARE(window.pos(), QPoint(50, 50));
-        auto *log = window.findChild<QListWidget *>(QStringLiteral("列表框1"));
+        auto *log = window.findChild<QPlainTextEdit *>(QStringLiteral("列表框1"));
         QVERIFY(log);
         QCOMPARE(log->pos(), QPoint(8, 8));
     }
@@ -31,7 +41,7 @@ private slots:
         window.show();
         window.resize(500, 400);
         QTRY_COMPARE(window.size(), QSize(500, 400));
-        auto *log = window.findChild<QListWidget *>(QStringLiteral("列表框1"));
+        auto *log = window.findChild<QPlainTextEdit *>(QStringLiteral("列表框1"));
         QCOMPARE(log->geometry(), QRect(8, 8, 468, 346));
     }
 
@@ -40,12 +50,35 @@ private slots:
         ServerWindow window;
         window.appendLog(QStringLiteral("  客户进入"));
         window.appendLog(QStringLiteral("  客户离开"));
-        auto *log = window.findChild<QListWidget *>(QStringLiteral("列表框1"));
-        QCOMPARE(log->count(), 2);
-        QVERIFY(log->item(0)->text().endsWith(QStringLiteral("  客户进入")));
-        QVERIFY(log->item(1)->text().endsWith(QStringLiteral("  客户离开")));
+        auto *log = window.findChild<QPlainTextEdit *>(QStringLiteral("列表框1"));
+        const QStringList lines = logLines(log);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith(QStringLiteral("  客户进入")));
+        QVERIFY(lines[1].endsWith(QStringLiteral("  客户离开")));
         // "yyyy-MM-dd HH:mm:ss" in front.
-        QCOMPARE(log->item(0)->text().size(), 19 + 6);
+        QCOMPARE(lines[0].size(), 19 + 6);
+        QVERIFY(log->isReadOnly());
+    }
+
+    // The newest line stays in sight while nobody scrolls; someone reading further up is not
+    // pulled down by new lines.
+    void logFollowsItsEndUnlessScrolledUp()
+    {
+        ServerWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *log = window.findChild<QPlainTextEdit *>(QStringLiteral("列表框1"));
+        QScrollBar *bar = log->verticalScrollBar();
+        for (int i = 0; i < 200; ++i)
+            window.appendLog(QStringLiteral("  客户进入"));
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        bar->setValue(0);
+        window.appendLog(QStringLiteral("  客户离开"));
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(logLines(log).size(), 201);
+        QVERIFY(logLines(log).last().endsWith(QStringLiteral("  客户离开")));
     }
 
     void closingKeepsTheServerRunning()

@@ -7,11 +7,17 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 
 // Plays the socket layer for a QueryServer: writes every action down as a line and keeps the
 // wakes, which the test fires one by one or all at once. No time passes; a wake's delay is
 // written down instead ("wait 10").
 //   "send 2 清空丨", "disconnect 2", "log   查看销售客户", "blink on", "blink off", "wait 10"
+//
+// By default work runs at once, on the test's thread, and every message is written as soon as
+// it is sent, so a request's lines read as if the server did everything itself. A test can hold
+// the work of one kind (a slow computation, key derivations) or the writes (a slow socket) and
+// let them finish when it chooses.
 class ProtocolDriver {
 public:
     explicit ProtocolDriver(QueryServer &server)
@@ -41,17 +47,55 @@ public:
         return lines;
     }
 
+    void holdWork(ServerWork::Kind kind) { m_held[kind].hold = true; }
+    int heldWork(ServerWork::Kind kind) const { return m_held.count(kind) ? int(m_held.at(kind).work.size()) : 0; }
+    // Runs the oldest held work of `kind` and reports it done.
+    QStringList finishWork(ServerWork::Kind kind)
+    {
+        auto &held = m_held[kind].work;
+        const auto [work, ticket] = held.front();
+        held.pop_front();
+        work->run();
+        return take(m_server.workDone(ticket));
+    }
+
+    void holdWrites() { m_holdWrites = true; }
+    bool hasUnwritten() const { return !m_unwritten.empty(); }
+    // Reports the oldest held message written.
+    QStringList write()
+    {
+        m_lastWritten = m_unwritten.front();
+        m_unwritten.pop_front();
+        return take(m_server.messageWritten(m_lastWritten));
+    }
+    // Reports the message of the last write() written once more.
+    QStringList writeAgain() { return take(m_server.messageWritten(m_lastWritten)); }
+
     QList<QByteArray> sentBytes; // every Send, in order
+    int runs = 0;                // Run actions so far
+    int mostDerivationsOut = 0;  // the most key derivations out at once
 
 private:
+    struct Held {
+        bool hold = false;
+        std::deque<std::pair<std::shared_ptr<ServerWork>, quint64>> work;
+    };
+
     QStringList take(ServerActions actions)
     {
         QStringList lines;
+        mostDerivationsOut = std::max(mostDerivationsOut, m_server.workOut(ServerWork::Kind::KeyDerivation));
         for (const ServerAction &a : actions) {
             switch (a.kind) {
             case ServerAction::Kind::Send:
                 sentBytes.append(a.bytes);
                 lines << QStringLiteral("send %1 ").arg(a.connection) + gbk::decode(a.bytes);
+                if (a.ticket != 0) {
+                    if (m_holdWrites)
+                        m_unwritten.push_back(a.ticket);
+                    else
+                        lines += take(m_server.messageWritten(a.ticket));
+                }
                 break;
             case ServerAction::Kind::Disconnect:
                 lines << QStringLiteral("disconnect %1").arg(a.connection);
@@ -69,6 +113,15 @@ private:
                 lines << QStringLiteral("wait %1").arg(a.delayMs);
                 m_wakes.push_back(a.ticket);
                 break;
+            case ServerAction::Kind::Run:
+                ++runs;
+                if (Held &held = m_held[a.work->kind]; held.hold) {
+                    held.work.emplace_back(a.work, a.ticket);
+                } else {
+                    a.work->run();
+                    lines += take(m_server.workDone(a.ticket));
+                }
+                break;
             }
         }
         return lines;
@@ -76,4 +129,8 @@ private:
 
     QueryServer &m_server;
     std::deque<quint64> m_wakes;
+    std::map<ServerWork::Kind, Held> m_held;
+    bool m_holdWrites = false;
+    std::deque<quint64> m_unwritten;
+    quint64 m_lastWritten = 0;
 };
