@@ -1,0 +1,394 @@
+// The query server as clients meet it: the window with its log, the listener and the protocol,
+// a client on loopback in the same process, widgets on the offscreen platform.
+//
+//   BM_AppendLog/lines:N         one log line appended to a log that holds N lines;
+//   BM_LoginRoundTrip/lines:N    connect, send a login, read its answer, with N lines in the log
+//                                (tables protected at the lowest key cost, so that the server's
+//                                own work shows); vs_empty is the ratio to the empty log;
+//   BM_ReplyGapsDuringLogins     a counterparty list at the product's 500 ms spacing while 100
+//                                wrong logins (standard key cost, 200 derivations) arrive at once:
+//                                the largest and smallest gap between its messages as the client
+//                                receives them, when the last login was answered, peak memory;
+//   BM_LoginDuringRanking        a login to a 1,000,000-record account (standard key cost) sent
+//                                right after "清空丨" of a ranking of that account, against the
+//                                same login to an idle server; first_gap_ms is "清空丨" to
+//                                "开始下载丨", the ranking's computation.
+//
+// The million-record account is generated once into $ZELQUOR_BENCH_DATA (default:
+// <temp>/zelquor-bench-ledgers, shared with bench_reports) in a child process.
+
+#include "server/app/query_listener.h"
+#include "server/app/server_window.h"
+#include "server/core/query_server.h"
+#include "server/core/reply_rows.h"
+#include "server/core/request_tables.h"
+#include "server/core/wire_text.h"
+#include "tools/demo/demo_account.h"
+
+#include "common/store/paths.h"
+#include "common/text/gbk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Password = QStringLiteral("bench2024");
+constexpr int MillionRecords = 1000000;
+constexpr int Spacing = 500;
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` has passed.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick; // wakes the loop when nothing else does
+    tick.start(20);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// A client on loopback that notes when each byte count first arrived.
+class Client {
+public:
+    explicit Client(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            received += socket.readAll();
+            arrivals.push_back({clock.nsecsElapsed(), received.size()});
+        });
+        clock.start();
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+
+    void send(const QString &text)
+    {
+        socket.write(*gbk::encode(text));
+        socket.flush();
+    }
+
+    bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }
+    bool has(qsizetype bytes) const { return received.size() >= bytes; }
+
+    // Nanoseconds from the client's start to the arrival of the stream's first `bytes` bytes.
+    qint64 arrivalOf(qsizetype bytes) const
+    {
+        for (const auto &[at, size] : arrivals) {
+            if (size >= bytes)
+                return at;
+        }
+        return -1;
+    }
+
+    QTcpSocket socket;
+    QByteArray received;
+    QElapsedTimer clock;
+    std::vector<std::pair<qint64, qsizetype>> arrivals;
+};
+
+double ms(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e6;
+}
+
+// The server with its window, on a free loopback port, over the accounts under `paths`.
+struct Server {
+    explicit Server(const Paths &paths)
+        : core(paths, Spacing)
+        , listener(core)
+    {
+        QObject::connect(&listener, &QueryListener::logPhrase, &window, &ServerWindow::appendLog);
+        QObject::connect(&listener, &QueryListener::blinkChanged, &window, &ServerWindow::setBlinking);
+        window.show();
+        if (!listener.listen(QHostAddress::LocalHost, 0))
+            std::fprintf(stderr, "cannot listen: %s\n", qPrintable(listener.failurePhrase()));
+    }
+
+    void fillLog(int lines)
+    {
+        for (int i = 0; i < lines; ++i)
+            window.appendLog(QStringLiteral("  客户进入"));
+        waitUntil([] { return false; }, 50); // lets the view settle
+    }
+
+    quint16 port() const { return listener.serverPort(); }
+
+    ServerWindow window;
+    QueryServer core;
+    QueryListener listener;
+};
+
+// A small account under a temporary data root.
+struct SmallAccount {
+    explicit SmallAccount(KdfCost cost)
+    {
+        DemoAccountOptions options;
+        options.dataRoot = paths.dataRoot();
+        options.accountName = name;
+        options.password = Password;
+        options.salesRecords = 50;
+        options.purchaseRecords = 8;
+        options.kdfCost = cost;
+        QDir().mkpath(options.dataRoot);
+        const QString error = writeDemoAccount(options);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+    }
+
+    QString request(const QString &word, const QString &password = Password) const
+    {
+        return word + u'丨' + name + u'丨' + password;
+    }
+
+    QTemporaryDir root;
+    Paths paths{root.path()};
+    const QString name = QStringLiteral("small");
+};
+
+void BM_AppendLog(benchmark::State &state)
+{
+    ServerWindow window;
+    window.show();
+    for (int i = 0; i < state.range(0); ++i)
+        window.appendLog(QStringLiteral("  客户进入"));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.appendLog(QStringLiteral("  客户离开"));
+        QCoreApplication::processEvents(); // the repaint it causes
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_AppendLog)->ArgName("lines")->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+double g_emptyLogRoundTripMs = 0;
+
+void BM_LoginRoundTrip(benchmark::State &state)
+{
+    const SmallAccount account(KdfCost::minimal());
+    Server server(account.paths);
+    server.fillLog(int(state.range(0)));
+    const QString login = account.request(QStringLiteral("登录"));
+    const qsizetype answer = wire::encode(wire::LoginSucceeded).size();
+    double total = 0;
+    for (auto _ : state) {
+        Client client(server.port());
+        client.send(login);
+        if (!waitUntil([&] { return client.has(answer); }))
+            state.SkipWithError("no answer");
+        const double roundTrip = ms(client.arrivalOf(answer));
+        state.SetIterationTime(roundTrip / 1000);
+        total += roundTrip;
+        waitUntil([&] { return !client.connected(); });
+    }
+    const double mean = total / double(state.iterations());
+    if (state.range(0) == 0)
+        g_emptyLogRoundTripMs = mean;
+    state.counters["mean_ms"] = mean;
+    if (g_emptyLogRoundTripMs > 0)
+        state.counters["vs_empty"] = mean / g_emptyLogRoundTripMs;
+    state.counters["log_lines"] = double(state.range(0) + 2 * state.iterations());
+}
+BENCHMARK(BM_LoginRoundTrip)->ArgName("lines")->Arg(0)->Arg(100000)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The messages a query's reply consists of, as GBK bytes, computed here from the same tables.
+std::vector<QByteArray> expectedReply(const SmallAccount &account, QueryCommand command)
+{
+    const auto opening = TableOpening::start(account.paths, account.name, Password, queryTables());
+    for (int i = 0; opening && i < opening->tableCount(); ++i)
+        opening->openOne(i);
+    const auto tables = opening ? opening->take() : nullptr;
+    if (!tables)
+        return {};
+    std::vector<QByteArray> messages{wire::encode(wire::Clear), wire::encode(wire::DownloadStarts)};
+    for (const ReplyRow &row :
+         computeReplyRows(command, tables->table(TableId::PurchaseDetail), tables->table(TableId::SalesDetail)))
+        messages.push_back(wire::replyRow(row.first, row.second));
+    messages.push_back(wire::encode(wire::DownloadDone));
+    return messages;
+}
+
+void BM_ReplyGapsDuringLogins(benchmark::State &state)
+{
+    const SmallAccount account(KdfCost::standard());
+    const std::vector<QByteArray> messages = expectedReply(account, QueryCommand::PurchaseParties);
+    std::vector<qsizetype> ends;
+    qsizetype end = 0;
+    for (const QByteArray &m : messages)
+        ends.push_back(end += m.size());
+    constexpr int Logins = 100;
+    const qsizetype wrong = wire::encode(wire::WrongPassword).size();
+
+    for (auto _ : state) {
+        Server server(account.paths);
+        Client reader(server.port());
+        waitUntil([&] { return reader.connected(); });
+        reader.send(account.request(QStringLiteral("进货客户查看")));
+        if (!waitUntil([&] { return reader.has(ends[1]); }))
+            state.SkipWithError("no 开始下载丨");
+
+        QElapsedTimer burst;
+        burst.start();
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < Logins; ++i)
+            clients.push_back(std::make_unique<Client>(server.port()));
+        for (auto &c : clients) {
+            waitUntil([&] { return c->connected(); });
+            c->send(account.request(QStringLiteral("登录"), QStringLiteral("错误")));
+        }
+        double lastAnswerMs = 0;
+        waitUntil([&] {
+            return std::all_of(clients.begin(), clients.end(), [&](const auto &c) { return c->has(wrong); });
+        });
+        lastAnswerMs = double(burst.elapsed());
+        if (!waitUntil([&] { return reader.has(ends.back()); }))
+            state.SkipWithError("the reply did not end");
+
+        double largest = 0;
+        double smallest = 1e9;
+        for (std::size_t i = 1; i < ends.size(); ++i) {
+            const double gap = ms(reader.arrivalOf(ends[i]) - reader.arrivalOf(ends[i - 1]));
+            // The wait before "下载完成丨" is twice the spacing by design; count its excess only.
+            const double spacingGap = i + 1 == ends.size() ? gap - Spacing : gap;
+            largest = std::max(largest, spacingGap);
+            smallest = std::min(smallest, spacingGap);
+        }
+        state.SetIterationTime(lastAnswerMs / 1000);
+        state.counters["largest_gap_ms"] = largest;
+        state.counters["smallest_gap_ms"] = smallest;
+        state.counters["reply_messages"] = double(messages.size());
+        state.counters["all_logins_answered_ms"] = lastAnswerMs;
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_ReplyGapsDuringLogins)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+QString millionRoot()
+{
+    const QString configured = qEnvironmentVariable("ZELQUOR_BENCH_DATA");
+    return configured.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelquor-bench-ledgers") : configured;
+}
+
+QString millionName()
+{
+    return QStringLiteral("sales%1").arg(MillionRecords);
+}
+
+bool prepareMillionAccount()
+{
+    const QString folder = millionRoot() + u'/' + millionName() + u'/';
+    if (QFileInfo::exists(folder + QStringLiteral("销售详细.edb")))
+        return true;
+    QDir(folder).removeRecursively();
+    std::fprintf(stderr, "generating %d sales records into %s ...\n", MillionRecords, qPrintable(folder));
+    const pid_t child = fork();
+    if (child == 0) {
+        DemoAccountOptions options;
+        options.dataRoot = millionRoot();
+        options.accountName = millionName();
+        options.password = Password;
+        options.salesRecords = MillionRecords;
+        options.purchaseRecords = MillionRecords / 50;
+        options.kdfCost = KdfCost::standard();
+        QDir().mkpath(options.dataRoot);
+        const QString error = writeDemoAccount(options);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        _exit(error.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Logs in once and returns the round trip in milliseconds, or -1.
+double loginRoundTrip(quint16 port, const QString &request)
+{
+    Client client(port);
+    client.send(request);
+    const qsizetype answer = wire::encode(wire::LoginSucceeded).size();
+    if (!waitUntil([&] { return client.has(answer); }))
+        return -1;
+    return ms(client.arrivalOf(answer));
+}
+
+void BM_LoginDuringRanking(benchmark::State &state)
+{
+    if (!prepareMillionAccount()) {
+        state.SkipWithError("no million-record account");
+        return;
+    }
+    // The server's data root holds a link to the shared account.
+    QTemporaryDir root;
+    const Paths paths(root.path());
+    QDir().mkpath(paths.dataRoot());
+    QFile::link(millionRoot() + u'/' + millionName(), paths.dataRoot() + millionName());
+    const QString login = QStringLiteral("登录丨") + millionName() + u'丨' + Password;
+    const QString ranking = QStringLiteral("数量鞋底销量排行丨") + millionName() + u'丨' + Password;
+    const qsizetype clear = wire::encode(wire::Clear).size();
+    const qsizetype started = clear + wire::encode(wire::DownloadStarts).size();
+
+    Server server(paths);
+    double idle = 1e9;
+    for (int i = 0; i < 3; ++i)
+        idle = std::min(idle, loginRoundTrip(server.port(), login));
+
+    for (auto _ : state) {
+        Client reader(server.port());
+        reader.send(ranking);
+        if (!waitUntil([&] { return reader.has(clear); }))
+            state.SkipWithError("no 清空丨");
+        const double during = loginRoundTrip(server.port(), login);
+        const bool rankingStillRunning = !reader.has(started);
+        if (!waitUntil([&] { return reader.has(started); }))
+            state.SkipWithError("no 开始下载丨");
+        state.SetIterationTime(during / 1000);
+        state.counters["login_during_ranking_ms"] = during;
+        state.counters["ranking_still_running"] = rankingStillRunning ? 1 : 0;
+        state.counters["first_gap_ms"] = ms(reader.arrivalOf(started) - reader.arrivalOf(clear));
+        // The ranking's rows would take minutes at 500 ms each: the client leaves.
+        reader.socket.abort();
+        waitUntil([&] { return !server.core.isBusy(); });
+    }
+    state.counters["idle_login_ms"] = idle;
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_LoginDuringRanking)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
