@@ -39,6 +39,9 @@ ServerWindow::ServerWindow(QWidget *parent)
     m_log->setReadOnly(true);
     m_log->setUndoRedoEnabled(false);
     m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A horizontal bar that appears only once a line is too long leaves the view's end a line
+    // short, the newest line half hidden under the bar.
+    m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_blinkTimer->setObjectName(QStringLiteral("时钟1"));
     m_blinkTimer->setInterval(BlinkIntervalMs);

@@ -90,6 +90,7 @@ public:
 
     void send(const QString &text)
     {
+        waitUntil([this] { return connected(); });
         socket.write(*gbk::encode(text));
         socket.flush();
     }
@@ -145,6 +146,22 @@ struct Server {
     QueryListener listener;
 };
 
+// Writes a demo account in a child process, so that the key derivations of its six tables do
+// not count in this process's peak memory.
+bool writeAccountInChild(const DemoAccountOptions &options)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        QDir().mkpath(options.dataRoot);
+        const QString error = writeDemoAccount(options);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        _exit(error.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A small account under a temporary data root.
 struct SmallAccount {
     explicit SmallAccount(KdfCost cost)
@@ -156,10 +173,8 @@ struct SmallAccount {
         options.salesRecords = 50;
         options.purchaseRecords = 8;
         options.kdfCost = cost;
-        QDir().mkpath(options.dataRoot);
-        const QString error = writeDemoAccount(options);
-        if (!error.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        if (!writeAccountInChild(options))
+            std::fprintf(stderr, "cannot write the account %s\n", qPrintable(name));
     }
 
     QString request(const QString &word, const QString &password = Password) const
@@ -307,23 +322,14 @@ bool prepareMillionAccount()
         return true;
     QDir(folder).removeRecursively();
     std::fprintf(stderr, "generating %d sales records into %s ...\n", MillionRecords, qPrintable(folder));
-    const pid_t child = fork();
-    if (child == 0) {
-        DemoAccountOptions options;
-        options.dataRoot = millionRoot();
-        options.accountName = millionName();
-        options.password = Password;
-        options.salesRecords = MillionRecords;
-        options.purchaseRecords = MillionRecords / 50;
-        options.kdfCost = KdfCost::standard();
-        QDir().mkpath(options.dataRoot);
-        const QString error = writeDemoAccount(options);
-        if (!error.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-        _exit(error.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    DemoAccountOptions options;
+    options.dataRoot = millionRoot();
+    options.accountName = millionName();
+    options.password = Password;
+    options.salesRecords = MillionRecords;
+    options.purchaseRecords = MillionRecords / 50;
+    options.kdfCost = KdfCost::standard();
+    return writeAccountInChild(options);
 }
 
 // Logs in once and returns the round trip in milliseconds, or -1.
