@@ -28,9 +28,8 @@ namespace {
 
 constexpr quint32 KeystreamBlock = 64;
 
-// Readers beyond this gain little: a scan is bound by the page-cache copy and memory bandwidth
-// before it is by decryption, and the machine has other work.
-constexpr int MaxReaders = 6;
+// Readers beyond this gain little: on a protected table decryption bounds a scan, one core each.
+constexpr int MaxReaders = 8;
 
 int readersForMachine()
 {

@@ -10,7 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -232,30 +235,57 @@ public:
 
     // scanParallel with one result per run: `perRun(run, result)` fills a default-made Result
     // on a reader thread, and `inOrder(result)` takes the results on the calling thread in
-    // record order once every run is read. Returns what scanParallel returns; when that is false
-    // no result reaches `inOrder`.
+    // record order, each as soon as it and those before it are ready, while the readers go on.
+    // Returns what scanParallel returns. When that is false, `inOrder` may have taken the
+    // results of some runs already: callers start again from scratch.
     template <typename Result, typename PerRun, typename InOrder>
     bool scanParallelInOrder(const ScanFields &fields, PerRun perRun, InOrder inOrder,
                              ParallelScanOptions options = {}) const
     {
         std::mutex mutex;
+        std::condition_variable ready;
         std::vector<std::unique_ptr<Result>> results;
-        const bool complete = scanParallel(
-            [&](int k, const RecordRun &run) {
-                auto result = std::make_unique<Result>();
-                perRun(run, *result);
+        bool finished = false;
+        bool complete = false;
+        const auto scanning = [&] {
+            const bool whole = scanParallel(
+                [&](int k, const RecordRun &run) {
+                    auto result = std::make_unique<Result>();
+                    perRun(run, *result);
+                    {
+                        std::lock_guard lock(mutex);
+                        if (results.size() <= size_t(k))
+                            results.resize(size_t(k) + 1);
+                        results[size_t(k)] = std::move(result);
+                    }
+                    ready.notify_one();
+                    return true;
+                },
+                fields, options);
+            {
                 std::lock_guard lock(mutex);
-                if (results.size() <= size_t(k))
-                    results.resize(size_t(k) + 1);
-                results[size_t(k)] = std::move(result);
-                return true;
-            },
-            fields, options);
-        if (!complete)
-            return false;
-        for (auto &result : results)
-            inOrder(*result);
-        return true;
+                finished = true;
+                complete = whole;
+            }
+            ready.notify_one();
+        };
+        std::jthread scanner;
+        try {
+            scanner = std::jthread(scanning);
+        } catch (const std::system_error &) {
+            scanning(); // no thread to be had: read first, then hand on
+        }
+        for (size_t next = 0;;) {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return finished || (next < results.size() && results[next]); });
+            if (next < results.size() && results[next]) {
+                const std::unique_ptr<Result> result = std::move(results[next++]);
+                lock.unlock();
+                inOrder(*result);
+            } else if (finished) {
+                return complete && next == results.size();
+            }
+        }
     }
 
     // The engine's own state of an open table (record_table_impl.h); opaque to everyone else.

@@ -169,10 +169,10 @@ static_assert(edb::NonceBaseSize - SubkeyNonceBytes == crypto_stream_chacha20_NO
 // `length` bytes at `bytes`, xored with ChaCha20's keystream from block `firstBlock` under
 // `subkey` (or, with `subkey` null, XChaCha20's under `key`).
 //
-// libsodium's fastest ChaCha20 code works in 512-byte batches (and 256-byte ones below that)
-// and finishes a shorter tail block by block, several times slower. For a long tail it is
-// cheaper to make the keystream up to the next batch boundary and xor it in here; the bytes
-// come out the same.
+// libsodium's fastest ChaCha20 code works in 512-byte batches, then 256-byte ones, and finishes
+// a shorter tail block by block, several times slower per block. For a tail of more than one
+// block it is cheaper to make the keystream up to the next batch boundary and xor it in here;
+// the bytes come out the same.
 void xorKeystream(uchar *bytes, size_t length, quint64 firstBlock, const uchar *nonce, const uchar *key,
                   const uchar *subkey)
 {
@@ -183,13 +183,15 @@ void xorKeystream(uchar *bytes, size_t length, quint64 firstBlock, const uchar *
             crypto_stream_xchacha20_xor_ic(out, out, n, nonce, firstBlock, key);
     };
     constexpr size_t Batch = 512;
+    constexpr size_t HalfBatch = 256;
+    constexpr size_t Block = 64;
     constexpr size_t MaxPadded = 4096;
     const size_t tail = length % Batch;
-    if (tail <= Batch / 4 || length > MaxPadded - Batch) {
+    if (tail <= Block || tail == HalfBatch || length > MaxPadded - Batch) {
         stream(bytes, length);
         return;
     }
-    const size_t padded = length - tail + Batch;
+    const size_t padded = length - tail + (tail < HalfBatch ? HalfBatch : Batch);
     alignas(64) uchar keystream[MaxPadded];
     std::memset(keystream, 0, padded);
     stream(keystream, padded);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,15 @@ char16_t unitAt(QStringView text, qsizetype i)
 char16_t unitAt(QByteArrayView text, qsizetype i)
 {
     return char16_t(uchar(text[i]));
+}
+
+// 10^k. Up to 10^22 every power of ten is a double exactly, which pow() returns too; the table
+// spares the call on the hot paths (a million-record ranking reads two million numbers).
+double powerOfTen(int k)
+{
+    static constexpr double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return k < int(std::size(exact)) ? exact[k] : std::pow(10.0, k);
 }
 
 // The digits and point of a number text (no sign) read correctly rounded; nothing when the value
@@ -91,9 +101,9 @@ double parseNumber(const Text &text)
     }
     double value = double(mantissa);
     if (exponent < 0)
-        value /= std::pow(10.0, -exponent);
+        value /= powerOfTen(-exponent);
     else if (exponent > 0)
-        value *= std::pow(10.0, exponent);
+        value *= powerOfTen(exponent);
     return negative ? -value : value;
 }
 
