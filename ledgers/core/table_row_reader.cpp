@@ -16,8 +16,9 @@
 namespace {
 
 constexpr int ReadBytesPerChunk = 1 << 20;
-// Readers beyond this gain nothing: the table serialises its reads and decryption.
-constexpr int MaxReaderThreads = 4;
+// Readers read and decrypt side by side (the table serialises only against writes); beyond
+// this many the page-cache copy and the single appender bound the load.
+constexpr int MaxReaderThreads = 7;
 
 // The rows of consecutive records, already in the row store's encoded form (see
 // RowStore::encodeRow), so that the single appender only copies bytes.

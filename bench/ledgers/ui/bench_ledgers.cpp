@@ -238,16 +238,23 @@ void BM_ScanSalesTable(benchmark::State &state)
     }
 }
 
-double residentMb()
+// A figure of /proc/self/status in MiB: "VmRSS" (resident now) or "VmHWM" (the peak of this
+// process image; unlike ru_maxrss it does not carry the parent's size over a fork and exec).
+double statusMb(const QByteArray &key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+double residentMb()
+{
+    return statusMb("VmRSS");
 }
 
 // Opens the account, shows the sales list filled and waits for it; the frame stays with the caller.
@@ -299,7 +306,7 @@ int runLoginOnly(int sales)
     const std::unique_ptr<Frame> frame = loginAndShow(sales);
     if (!frame || frame->lists->sales().model()->rowCount() != sales)
         return 1;
-    std::printf("%f %f\n", peakRssMb(), secondsSince(start));
+    std::printf("%f %f\n", statusMb("VmHWM"), secondsSince(start));
     return 0;
 }
 

@@ -38,9 +38,14 @@ public:
                     return;
                 Column &column = m_columns[std::size_t(c)];
                 column.hasText = true;
+                // Neighbouring rows often share a key (a unit, a day, a party): one compare
+                // instead of a copy and a hash lookup.
+                if (isKeyOf(utf8, column.previousKey))
+                    return;
                 keyOf(utf8);
                 if (column.texts.find(m_key) == column.texts.end())
                     column.texts.emplace(m_key, utf8);
+                column.previousKey = m_key;
             });
         }
     }
@@ -62,7 +67,22 @@ private:
     struct Column {
         bool hasText = false;
         std::unordered_map<std::string, QByteArrayView> texts;
+        std::string previousKey; // the key of the last cell added, which `texts` holds
     };
+
+    char folded(char c) const { return m_foldDigits && c >= '1' && c <= '9' ? '0' : c; }
+
+    // Whether `key` is the key of `utf8`.
+    bool isKeyOf(QByteArrayView utf8, const std::string &key) const
+    {
+        if (std::size_t(utf8.size()) != key.size())
+            return false;
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            if (folded(utf8[qsizetype(i)]) != key[i])
+                return false;
+        }
+        return true;
+    }
 
     // Into m_key, reused so that a lookup allocates nothing.
     void keyOf(QByteArrayView utf8)
