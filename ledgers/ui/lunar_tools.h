@@ -18,8 +18,6 @@ class QListWidget;
 //
 // Thread rules: UI thread only; the table work runs on the window's job runner.
 class LunarTools : public QObject {
-    Q_OBJECT
-
 public:
     LunarTools(MainWindow &window, Ledgers &ledgers);
 

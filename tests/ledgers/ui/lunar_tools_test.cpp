@@ -86,8 +86,11 @@ private slots:
 
     void conversionAppendsTheListedRecordsInLunarDates()
     {
+        // The fast load leaves size 47 out of the list; the copy takes it from the record.
         Fixture f;
+        QVERIFY(AccountSettings(f.data.folder()).setLoadMode(SalesLoadMode::Fast));
         QVERIFY(f.open());
+        QCOMPARE(f.sales().model()->rows().cell(1, salesSizeColumn(47)), QString());
         QVERIFY(makeSideTable(f.sidePath(), TableId::SalesDetail, {{QDate(2001, 2, 3), u"旧"_s}}));
         f.rightPress(u"按钮_添加销售单"_s);
         QVERIFY(f.settle());
