@@ -2,6 +2,7 @@
 
 #include "common/lists/list_sort.h"
 #include "common/lists/row_store.h"
+#include "common/store/account_lock.h"
 #include "common/store/table_catalog.h"
 #include "common/text/date_text.h"
 #include "shell/core/file_swap.h"
@@ -29,6 +30,10 @@ QString yearFolderIsAccount(const QString &folderName)
 QString yearFolderNotWritten(const QString &folderName)
 {
     return QStringLiteral("写入文件夹“%1”失败，该文件夹保持原样，拆分已停止。").arg(folderName);
+}
+QString yearFolderInUse(const QString &folderName)
+{
+    return QStringLiteral("文件夹“%1”是正在使用中的账户，未被覆盖，拆分已停止。").arg(folderName);
 }
 QString sideTableNotWritten() { return QStringLiteral("写入农历数据表 1.edb 失败，操作未完成。"); }
 } // namespace lunar_texts
@@ -248,6 +253,18 @@ LunarToolResult splitLunarSideTable(const RecordTable &side, const QString &data
             result.error = lunar_texts::yearFolderIsAccount(name);
             return result;
         }
+        // A ledger logged in to this folder (this one, too) holds its lock: its open tables would
+        // go on writing into the files set aside.
+        if (!QDir().mkpath(folder)) {
+            result.error = lunar_texts::yearFolderNotWritten(name);
+            return result;
+        }
+        const AccountLock::Result lock = AccountLock::acquire(folder);
+        if (!lock.lock) {
+            result.error = lock.refusal == AccountLock::Refusal::HeldElsewhere ? lunar_texts::yearFolderInUse(name)
+                                                                                : lunar_texts::yearFolderNotWritten(name);
+            return result;
+        }
         std::vector<int> records;
         for (std::size_t i = 0; i < listed.size(); ++i) {
             if (years[i] == year)
@@ -257,16 +274,13 @@ LunarToolResult splitLunarSideTable(const RecordTable &side, const QString &data
             if (progress)
                 progress(done, total);
         };
-        std::optional<std::vector<FileSwapEntry>> prepared;
-        if (QDir().mkpath(folder)) {
-            // The rows of other years count too, as the list walks them all.
-            done += int(listed.size() - records.size());
+        // The rows of other years count too, as the list walks them all.
+        done += int(listed.size() - records.size());
+        step();
+        std::optional<std::vector<FileSwapEntry>> prepared = prepareYearTables(folder, side, records, [&] {
+            ++done;
             step();
-            prepared = prepareYearTables(folder, side, records, [&] {
-                ++done;
-                step();
-            });
-        }
+        });
         if (!prepared || swapFiles(folder, *prepared) != SwapResult::Done) {
             if (prepared) {
                 for (const FileSwapEntry &entry : *prepared)

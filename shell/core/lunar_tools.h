@@ -27,6 +27,7 @@ QString sideTableNotSales();                // 1.edb has another layout than 销
 QString rowsSkipped(int count);             // rows / records left out (gone, or no valid date)
 QString yearFolderIsAccount(const QString &folderName);
 QString yearFolderNotWritten(const QString &folderName);
+QString yearFolderInUse(const QString &folderName);
 QString sideTableNotWritten();
 } // namespace lunar_texts
 
@@ -75,7 +76,7 @@ std::vector<int> recordsInListOrder(const RecordTable &table, ListSortOrder orde
 // from their templates, 销售详细.edb filled with that year's records in list order and numbered.
 // Each folder's six files are prepared under temporary names and swapped in all together, so a
 // failure leaves the folder as it was. A folder whose tables carry a password is an account of
-// someone's and is never touched: the split stops there with a message. Progress counts
-// records x folders.
+// someone's, and one that a ledger is logged in to (its account lock is held) is in use: neither
+// is touched, the split stops there with a message. Progress counts records x folders.
 LunarToolResult splitLunarSideTable(const RecordTable &side, const QString &dataRoot, ListSortOrder order,
                                     const LunarProgress &progress = {});

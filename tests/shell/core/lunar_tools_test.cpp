@@ -1,6 +1,7 @@
 #include "account_files.h"
 
 #include "common/store/account.h"
+#include "common/store/account_lock.h"
 #include "common/store/table_catalog.h"
 #include "common/text/date_text.h"
 #include "shell/core/account_listing.h"
@@ -274,6 +275,28 @@ TEST_F(LunarToolsTest, SplitNeverOverwritesAnAccountWithAPassword)
     EXPECT_EQ(result.error, lunar_texts::yearFolderIsAccount(u"2023农历特殊数据库"_s));
     EXPECT_EQ(result.folders, QStringList{u"2022农历特殊数据库"_s});
     EXPECT_EQ(folderSnapshot(taken), before);
+}
+
+TEST_F(LunarToolsTest, SplitLeavesAYearAccountInUseAlone)
+{
+    auto side = makeSide({{QDate(2023, 1, 1), u"新"_s}});
+    ASSERT_TRUE(side);
+    ASSERT_TRUE(splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward).error.isEmpty());
+    // A ledger logs in to the year account and keeps its tables open.
+    const QString folder = paths.dataRoot() + u"2023农历特殊数据库/"_s;
+    AccountLock::Result held = AccountLock::acquire(folder);
+    ASSERT_TRUE(held.lock);
+    ASSERT_TRUE(side->append(salesValues(QDate(2023, 2, 2), u"又"_s)) == TableError::None);
+    const auto before = folderSnapshot(folder);
+
+    const LunarToolResult result = splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward);
+    EXPECT_EQ(result.error, lunar_texts::yearFolderInUse(u"2023农历特殊数据库"_s));
+    EXPECT_EQ(folderSnapshot(folder), before);
+
+    // Once the ledger has left, the folder is written again.
+    held.lock.reset();
+    ASSERT_TRUE(splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward).error.isEmpty());
+    EXPECT_EQ(yearRows(u"2023农历特殊数据库"_s).size(), 2u);
 }
 
 TEST_F(LunarToolsTest, EmptySideTableWritesNothing)
