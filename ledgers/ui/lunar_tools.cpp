@@ -87,18 +87,19 @@ void LunarTools::convertSalesListToLunar()
     status.setProgressMaximum(int(codes.size()));
     const RecordTable *salesTable = &account->table(TableId::SalesDetail);
     m_window.jobs().run(
-        [sidePath, salesTable, codes](JobContext &job) {
+        [sidePath, salesTable, codes](JobContext &job) -> std::optional<LunarToolResult> {
             std::optional<LunarSideTable> side = openLunarSideTable(sidePath);
-            if (!side)
-                return LunarToolResult{};
+            if (!side) // gone since the check: nothing done, nothing to say
+                return std::nullopt;
             if (!side->table)
                 return LunarToolResult{.error = side->error};
             return appendSalesAsLunar(*side->table, *salesTable, codes,
                                       [&job](int step, int total) { job.progress(step, total); });
         },
-        [window = QPointer<MainWindow>(&m_window)](const LunarToolResult &result) {
-            if (!window)
+        [window = QPointer<MainWindow>(&m_window)](const std::optional<LunarToolResult> &outcome) {
+            if (!window || !outcome)
                 return;
+            const LunarToolResult &result = *outcome;
             Prompter &prompter = window->services().prompter;
             if (!result.error.isEmpty())
                 prompter.message(sorryTitle(), result.error);
