@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -280,9 +281,16 @@ void RowStore::appendEncodedRow(std::string_view encoded)
 
 RowStore RowStore::copy() const
 {
+    std::vector<int> all(static_cast<std::size_t>(rowCount()));
+    std::iota(all.begin(), all.end(), 0);
+    return copyRows(all);
+}
+
+RowStore RowStore::copyRows(const std::vector<int> &rows) const
+{
     RowStore result(m_columnCount);
-    result.reserve(rowCount());
-    for (int row = 0; row < rowCount(); ++row) {
+    result.reserve(int(rows.size()));
+    for (const int row : rows) {
         const QByteArrayView bytes = rowBytes(row);
         result.appendEncodedRow(std::string_view(bytes.data(), std::size_t(bytes.size())));
     }

@@ -85,6 +85,9 @@ public:
     // An independent copy of every row (compacted) and the colour mode, for work that must read
     // the rows on another thread while the list goes on changing.
     RowStore copy() const;
+    // An independent copy of the listed rows, in the order given, and the colour mode. The rows'
+    // bytes are copied as they are stored, never decoded. Each entry must name a row.
+    RowStore copyRows(const std::vector<int> &rows) const;
     // `row` may be rowCount() (append).
     bool insertRow(int row, const QStringList &cells);
     bool setRow(int row, const QStringList &cells);

@@ -169,10 +169,5 @@ std::vector<int> filterRowsByDate(const RowStore &rows, const QString &start, co
 
 RowStore keptRows(const RowStore &rows, const std::vector<int> &keep)
 {
-    RowStore kept(rows.columnCount());
-    kept.setColourMode(rows.colourMode());
-    kept.reserve(int(keep.size()));
-    for (const int row : keep)
-        kept.appendRow(rows.row(row));
-    return kept;
+    return rows.copyRows(keep);
 }

@@ -72,6 +72,18 @@ void dateRangeFilter(benchmark::State &state)
 }
 BENCHMARK(dateRangeFilter)->Unit(benchmark::kMillisecond);
 
+// What the list gets: the kept rows copied into a store of their own.
+void dateRangeFilterWithKeptRows(benchmark::State &state)
+{
+    const RowStore &rows = salesList();
+    for (auto _ : state) {
+        const RowStore kept = keptRows(rows, filterRowsByDate(rows, QStringLiteral("2023年6月1日"),
+                                                              QStringLiteral("2024年1月31日")));
+        state.counters["kept"] = kept.rowCount();
+    }
+}
+BENCHMARK(dateRangeFilterWithKeptRows)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -290,6 +290,29 @@ TEST(RowStore, HoldsRowsLargerThanAChunk)
     EXPECT_LT(store.memoryUsage(), huge.size() + 1024 * 1024);
 }
 
+TEST(RowStore, CopiedRowsAreIndependentAndInTheOrderGiven)
+{
+    RowStore store(3);
+    store.setColourMode(ListColourMode::SubsetRed);
+    const QString huge(3 * 1024 * 1024, u'鞋');
+    store.appendRow({QStringLiteral("a"), QStringLiteral("甲"), QString()});
+    store.appendRow(QStringList{});
+    store.appendRow({QStringLiteral("c"), huge, QStringLiteral("尾")});
+    store.setCell(0, 1, QStringLiteral("改过的甲")); // a rewritten row leaves garbage behind
+
+    const RowStore copied = store.copyRows({2, 0, 2, 1});
+    store.setCell(2, 2, QStringLiteral("后改"));
+    store.removeRow(0);
+
+    expectSame(copied, {{QStringLiteral("c"), huge, QStringLiteral("尾")},
+                        {QStringLiteral("a"), QStringLiteral("改过的甲"), QString()},
+                        {QStringLiteral("c"), huge, QStringLiteral("尾")},
+                        {QString(), QString(), QString()}});
+    EXPECT_EQ(copied.colourMode(), ListColourMode::SubsetRed);
+    EXPECT_EQ(copied.garbageBytes(), 0);
+    EXPECT_EQ(store.copy().rowCount(), 2);
+}
+
 TEST(RowStore, RemovingAllRowsFreesTheChunks)
 {
     RowStore store(2);
