@@ -180,12 +180,7 @@ void CellEditing::placeTextEditor(int row, int column)
     m_text->setValidator(validatorFor(column));
     const QString text = m_model->rows().cell(row, column);
     m_text->setText(text);
-    m_text->show();
-    m_text->raise();
-    m_list->setFocus();
-    m_list->viewport()->update();
-    m_textOpen = true;
-    m_text->setFocus();
+    showEditor(m_text, m_textOpen);
     m_text->setCursorPosition(int(text.size()));
 }
 
@@ -200,12 +195,18 @@ void CellEditing::placeDateEditor(int row, int column)
     m_date->setGeometry(place);
     if (const std::optional<QDateTime> shown = parseDateTimeText(m_model->rows().cell(row, column)))
         m_date->setDate(shown->date());
-    m_date->show();
-    m_date->raise();
+    showEditor(m_date, m_dateOpen);
+}
+
+void CellEditing::showEditor(QWidget *editor, bool &open)
+{
+    editor->show();
+    editor->raise();
     m_list->setFocus();
     m_list->viewport()->update();
-    m_dateOpen = true;
-    m_date->setFocus();
+    // Open from here on: the focus leaving it commits.
+    open = true;
+    editor->setFocus();
 }
 
 // --- focus and keys --------------------------------------------------------------------------

@@ -77,6 +77,8 @@ private:
     std::optional<QRect> placeOver(QWidget *editor, int row, int column);
     void placeTextEditor(int row, int column);
     void placeDateEditor(int row, int column);
+    // Shows a placed editor in front of the list and gives it the focus; `open` is its flag.
+    void showEditor(QWidget *editor, bool &open);
     void focusChanged(QWidget *old, QWidget *now);
     void setCellIfShowing(const CellEditState &edit, int column, const QString &text);
     bool rowShowsRecord(const CellEditState &edit) const;
