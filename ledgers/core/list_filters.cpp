@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
+
 namespace {
 
 // True when some part of `cell`, cut at `separator`, has the bytes of `term`. UTF-8 never lets a
@@ -170,4 +172,21 @@ std::vector<int> filterRowsByDate(const RowStore &rows, const QString &start, co
 RowStore keptRows(const RowStore &rows, const std::vector<int> &keep)
 {
     return rows.copyRows(keep);
+}
+
+bool keepOnlyRows(RowStore &rows, const std::vector<int> &keep)
+{
+    std::vector<int> leaving;
+    leaving.reserve(std::size_t(rows.rowCount()) - std::min(keep.size(), std::size_t(rows.rowCount())));
+    int next = 0;
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        if (keep[i] < next || keep[i] >= rows.rowCount())
+            return false;
+        for (; next < keep[i]; ++next)
+            leaving.push_back(next);
+        next = keep[i] + 1;
+    }
+    for (; next < rows.rowCount(); ++next)
+        leaving.push_back(next);
+    return rows.removeRowSet(leaving);
 }

@@ -83,3 +83,8 @@ std::vector<int> filterRowsByDate(const RowStore &rows, const QString &start, co
 
 // A store of the same columns and colour mode holding the rows `keep` names, in that order.
 RowStore keptRows(const RowStore &rows, const std::vector<int> &keep);
+
+// Narrows `rows` in place to the rows `keep` names (ascending, as the filters give them): only
+// the row index moves, so nothing is copied unless the rows that leave outweigh those that stay.
+// False, and nothing changes, when `keep` is not ascending or names a row that is not there.
+bool keepOnlyRows(RowStore &rows, const std::vector<int> &keep);

@@ -333,7 +333,9 @@ void DetailListPage::narrowRows(NarrowWork pick, std::function<void()> finished)
         m_context.jobs->run(
             [pick, rows](JobContext &job) {
                 LoadedList subset;
-                subset.result.rows = keptRows(*rows, pick(*rows, job));
+                // The rows are this job's alone until they come back.
+                keepOnlyRows(*rows, pick(*rows, job));
+                subset.result.rows = std::move(*rows);
                 subset.content = measureColumnContent(subset.result.rows);
                 return subset;
             },

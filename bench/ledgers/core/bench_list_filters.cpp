@@ -60,6 +60,38 @@ void advancedFilterNotWithKeptRows(benchmark::State &state)
 }
 BENCHMARK(advancedFilterNotWithKeptRows)->Unit(benchmark::kMillisecond);
 
+// What the list does with a filter's result: the rows it holds narrowed in place (after a copy
+// made outside the timing, as the list hands its own rows over).
+void advancedFilterNotNarrowingInPlace(benchmark::State &state)
+{
+    const RowStore &rows = salesList();
+    const FilterCode code{FilterMode::FilterNot, QStringLiteral("蓝"), {}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        RowStore held = rows.copy();
+        state.ResumeTiming();
+        keepOnlyRows(held, filterRowsByCode(held, 2, QStringLiteral("/"), code));
+        state.counters["kept"] = held.rowCount();
+    }
+}
+BENCHMARK(advancedFilterNotNarrowingInPlace)->Unit(benchmark::kMillisecond);
+
+// The copy alone: three rows in four kept.
+void keptRowsCopy(benchmark::State &state)
+{
+    const RowStore &rows = salesList();
+    std::vector<int> keep;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (r % 4 != 0)
+            keep.push_back(r);
+    }
+    for (auto _ : state) {
+        const RowStore kept = keptRows(rows, keep);
+        state.counters["kept"] = kept.rowCount();
+    }
+}
+BENCHMARK(keptRowsCopy)->Unit(benchmark::kMillisecond);
+
 void dateRangeFilter(benchmark::State &state)
 {
     const RowStore &rows = salesList();

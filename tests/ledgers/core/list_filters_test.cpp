@@ -138,6 +138,37 @@ TEST(AdvancedFilter, KeptRowsCopiesTheRowsInOrder)
     EXPECT_EQ(kept.colourMode(), ListColourMode::SubsetRed);
 }
 
+TEST(AdvancedFilter, NarrowingInPlaceKeepsTheListedRowsOrRefuses)
+{
+    using namespace Qt::StringLiterals;
+    struct Case {
+        const char *name;
+        std::vector<int> keep;
+        bool narrowed;
+        QStringList items; // column 1 afterwards
+    };
+    const Case cases[] = {
+        {"some", {1, 3}, true, {u"b"_s, u"d"_s}},
+        {"all", {0, 1, 2, 3}, true, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+        {"none", {}, true, {}},
+        {"the last only", {3}, true, {u"d"_s}},
+        {"not ascending", {2, 1}, false, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+        {"twice", {1, 1}, false, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+        {"beyond the rows", {1, 4}, false, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+        {"negative", {-1, 2}, false, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+    };
+    for (const Case &c : cases) {
+        RowStore rows = itemList({"a", "b", "c", "d"});
+        rows.setColourMode(ListColourMode::SubsetRed);
+        EXPECT_EQ(keepOnlyRows(rows, c.keep), c.narrowed) << c.name;
+        QStringList items;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            items << rows.cell(r, 1);
+        EXPECT_EQ(items, c.items) << c.name;
+        EXPECT_EQ(rows.colourMode(), ListColourMode::SubsetRed) << c.name;
+    }
+}
+
 RowStore dateList(const std::vector<const char *> &dates)
 {
     RowStore rows(2);
