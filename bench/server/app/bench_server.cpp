@@ -5,6 +5,8 @@
 //   BM_LoginRoundTrip/lines:N    connect, send a login, read its answer, with N lines in the log
 //                                (tables protected at the lowest key cost, so that the server's
 //                                own work shows); vs_empty is the ratio to the empty log;
+//   BM_LoginAfterConnections/connections:N   the same login after N clients connected and
+//                                closed at once (two log lines each);
 //   BM_ReplyGapsDuringLogins     a counterparty list at the product's 500 ms spacing while 100
 //                                wrong logins (standard key cost, 200 derivations) arrive at once:
 //                                the largest and smallest gap between its messages as the client
@@ -204,6 +206,8 @@ BENCHMARK(BM_AppendLog)->ArgName("lines")->Arg(0)->Arg(100000)->Unit(benchmark::
 
 double g_emptyLogRoundTripMs = 0;
 
+double loginRoundTrip(quint16 port, const QString &request);
+
 void BM_LoginRoundTrip(benchmark::State &state)
 {
     const SmallAccount account(KdfCost::minimal());
@@ -231,6 +235,41 @@ void BM_LoginRoundTrip(benchmark::State &state)
     state.counters["log_lines"] = double(state.range(0) + 2 * state.iterations());
 }
 BENCHMARK(BM_LoginRoundTrip)->ArgName("lines")->Arg(0)->Arg(100000)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Clients that connect and close at once, in batches, as a flood of short connections does;
+// then the login round trip, against the empty log's.
+void BM_LoginAfterConnections(benchmark::State &state)
+{
+    const SmallAccount account(KdfCost::minimal());
+    Server server(account.paths);
+    const QString login = account.request(QStringLiteral("登录"));
+    constexpr int Batch = 50;
+    QElapsedTimer flood;
+    flood.start();
+    for (int done = 0; done < state.range(0); done += Batch) {
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < Batch; ++i)
+            clients.push_back(std::make_unique<Client>(server.port()));
+        waitUntil([&] { return std::all_of(clients.begin(), clients.end(), [](const auto &c) { return c->connected(); }); });
+        for (auto &c : clients)
+            c->socket.abort();
+    }
+    // Lets the server see every client go.
+    waitUntil([] { return false; }, 200);
+    const double floodSeconds = double(flood.elapsed()) / 1000;
+    double total = 0;
+    for (auto _ : state) {
+        const double roundTrip = loginRoundTrip(server.port(), login);
+        state.SetIterationTime(roundTrip / 1000);
+        total += roundTrip;
+    }
+    const double mean = total / double(state.iterations());
+    state.counters["mean_ms"] = mean;
+    if (g_emptyLogRoundTripMs > 0)
+        state.counters["vs_empty"] = mean / g_emptyLogRoundTripMs;
+    state.counters["flood_s"] = floodSeconds;
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
 
 // The messages a query's reply consists of, as GBK bytes, computed here from the same tables.
 std::vector<QByteArray> expectedReply(const SmallAccount &account, QueryCommand command)
@@ -384,6 +423,8 @@ void BM_LoginDuringRanking(benchmark::State &state)
     state.counters["idle_login_ms"] = idle;
     state.counters["peak_rss_mb"] = peakRssMb();
 }
+BENCHMARK(BM_LoginAfterConnections)->ArgName("connections")->Arg(100000)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_LoginDuringRanking)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
