@@ -2,6 +2,28 @@
 
 #include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A ranking reads with a reader thread per core; the logins' key derivations that arrive
+// meanwhile must not queue behind it for the processor. The computation thread runs at a lower
+// priority, and the reader threads it starts inherit it. A thread may lower its own priority
+// but not raise it back, which is why computations have a thread pool of their own.
+void yieldToKeyDerivations()
+{
+#ifdef Q_OS_LINUX
+    constexpr int ComputationNice = 10;
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), ComputationNice);
+#endif
+}
+
+} // namespace
+
 QueryListener::QueryListener(QueryServer &server, QObject *parent)
     : QObject(parent)
     , m_server(server)
@@ -9,13 +31,15 @@ QueryListener::QueryListener(QueryServer &server, QObject *parent)
 {
     m_tcpServer->setObjectName(QStringLiteral("服务器1"));
     connect(m_tcpServer, &QTcpServer::newConnection, this, &QueryListener::acceptClients);
-    m_workers.setMaxThreadCount(QueryServer::MaxKeyDerivations + QueryServer::MaxComputations);
+    m_derivations.setMaxThreadCount(QueryServer::MaxKeyDerivations);
+    m_computations.setMaxThreadCount(QueryServer::MaxComputations);
 }
 
 QueryListener::~QueryListener()
 {
     // Reports still due are dropped with this object once the workers are done.
-    m_workers.waitForDone();
+    m_derivations.waitForDone();
+    m_computations.waitForDone();
 }
 
 bool QueryListener::listen(const QHostAddress &address, quint16 port)
@@ -125,7 +149,10 @@ void QueryListener::bytesWritten(ConnectionId connection, qint64 bytes)
 
 void QueryListener::runWork(std::shared_ptr<ServerWork> work, quint64 ticket)
 {
-    m_workers.start([this, work = std::move(work), ticket] {
+    const bool computation = work->kind == ServerWork::Kind::Computation;
+    (computation ? m_computations : m_derivations).start([this, work = std::move(work), ticket, computation] {
+        if (computation)
+            yieldToKeyDerivations();
         work->run();
         QMetaObject::invokeMethod(
             this, [this, ticket] { carryOut(m_server.workDone(ticket)); }, Qt::QueuedConnection);

@@ -51,8 +51,10 @@ private:
     QueryServer &m_server;
     QTcpServer *m_tcpServer;
     std::unordered_map<ConnectionId, Client> m_clients;
-    // As many threads as the server hands out work at most, so that no work queues here.
-    QThreadPool m_workers;
+    // As many threads as the server hands out work of each kind at most, so that no work queues
+    // here. Computations run behind key derivations (see runWork).
+    QThreadPool m_derivations;
+    QThreadPool m_computations;
     ConnectionId m_nextConnection = 1;
     QString m_failurePhrase;
 };

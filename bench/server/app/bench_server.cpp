@@ -9,8 +9,9 @@
 //                                closed at once (two log lines each);
 //   BM_ReplyGapsDuringLogins     a counterparty list at the product's 500 ms spacing while 100
 //                                wrong logins (standard key cost, 200 derivations) arrive at once:
-//                                the largest and smallest gap between its messages as the client
-//                                receives them, when the last login was answered, peak memory;
+//                                the largest and smallest gap between its messages on the wire
+//                                (kernel receive times), when the last login was answered, peak
+//                                memory;
 //   BM_LoginDuringRanking        a login to a 1,000,000-record account (standard key cost) sent
 //                                right after "清空丨" of a ranking of that account, against the
 //                                same login to an idle server; first_gap_ms is "清空丨" to
@@ -37,15 +38,23 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QMutex>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,43 +86,171 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
     return true;
 }
 
-// A client on loopback that notes when each byte count first arrived.
+// The thread every client lives on, as a remote client would: what a client reads, and when, does
+// not wait for the server's event loop, so the times it notes are those of the socket. Made and
+// ended by main().
+QObject *g_clientContext = nullptr;
+
+QObject &clientThread()
+{
+    return *g_clientContext;
+}
+
+template <typename Work>
+void onClientThread(Work work)
+{
+    QMetaObject::invokeMethod(&clientThread(), std::move(work), Qt::BlockingQueuedConnection);
+}
+
+// A client on loopback that notes when each byte count first arrived. Called from the main
+// thread; the socket works on the client thread.
 class Client {
 public:
     explicit Client(quint16 port)
     {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
-            received += socket.readAll();
-            arrivals.push_back({clock.nsecsElapsed(), received.size()});
+        m_clock.start();
+        onClientThread([this, port] {
+            m_socket = new QTcpSocket;
+            QObject::connect(m_socket, &QTcpSocket::readyRead, m_socket, [this] {
+                const qint64 at = m_clock.nsecsElapsed();
+                const QByteArray bytes = m_socket->readAll();
+                const QMutexLocker lock(&m_mutex);
+                m_received += bytes;
+                m_arrivals.push_back({at, m_received.size()});
+            });
+            QObject::connect(m_socket, &QTcpSocket::connected, m_socket, [this] { m_connected = true; });
+            QObject::connect(m_socket, &QTcpSocket::disconnected, m_socket, [this] { m_connected = false; });
+            m_socket->connectToHost(QHostAddress::LocalHost, port);
         });
-        clock.start();
-        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+
+    ~Client()
+    {
+        onClientThread([this] { delete m_socket; });
     }
 
     void send(const QString &text)
     {
         waitUntil([this] { return connected(); });
-        socket.write(*gbk::encode(text));
-        socket.flush();
+        onClientThread([this, bytes = *gbk::encode(text)] {
+            m_socket->write(bytes);
+            m_socket->flush();
+        });
     }
 
-    bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }
-    bool has(qsizetype bytes) const { return received.size() >= bytes; }
+    void abort()
+    {
+        onClientThread([this] {
+            m_socket->abort();
+            m_connected = false;
+        });
+    }
+
+    bool connected() const { return m_connected; }
+    bool has(qsizetype bytes) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_received.size() >= bytes;
+    }
 
     // Nanoseconds from the client's start to the arrival of the stream's first `bytes` bytes.
     qint64 arrivalOf(qsizetype bytes) const
     {
-        for (const auto &[at, size] : arrivals) {
+        const QMutexLocker lock(&m_mutex);
+        for (const auto &[at, size] : m_arrivals) {
             if (size >= bytes)
                 return at;
         }
         return -1;
     }
 
-    QTcpSocket socket;
-    QByteArray received;
-    QElapsedTimer clock;
-    std::vector<std::pair<qint64, qsizetype>> arrivals;
+private:
+    QTcpSocket *m_socket = nullptr; // on the client thread
+    QElapsedTimer m_clock;
+    std::atomic<bool> m_connected{false};
+    mutable QMutex m_mutex;
+    QByteArray m_received;
+    std::vector<std::pair<qint64, qsizetype>> m_arrivals;
+};
+
+// Reads one reply on a thread of its own with the kernel's receive time of every read
+// (SO_TIMESTAMPNS), which neither this process's event loops nor a busy machine's scheduling can
+// shift: the gaps it sees are the gaps on the wire. Stops after `untilBytes` bytes (then closes,
+// as a client that leaves) or when the server closes.
+class WireTimedReader {
+public:
+    WireTimedReader(quint16 port, const QString &request, qsizetype untilBytes)
+        : m_thread([this, port, bytes = *gbk::encode(request), untilBytes] { read(port, bytes, untilBytes); })
+    {
+    }
+    ~WireTimedReader() { m_thread.join(); }
+
+    bool has(qsizetype bytes) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_received >= bytes;
+    }
+    bool finished() const { return m_finished; }
+
+    // Kernel receive time (ns) of the read that completed the stream's first `bytes` bytes.
+    qint64 arrivalOf(qsizetype bytes) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        for (const auto &[at, size] : m_arrivals) {
+            if (size >= bytes)
+                return at;
+        }
+        return -1;
+    }
+
+private:
+    void read(quint16 port, const QByteArray &request, qsizetype untilBytes)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        const timeval patience{60, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+            && ::send(fd, request.constData(), std::size_t(request.size()), 0) == request.size()) {
+            while (!has(untilBytes)) {
+                char buffer[4096];
+                alignas(cmsghdr) char control[256];
+                iovec part{buffer, sizeof buffer};
+                msghdr message{};
+                message.msg_iov = &part;
+                message.msg_iovlen = 1;
+                message.msg_control = control;
+                message.msg_controllen = sizeof control;
+                const ssize_t got = ::recvmsg(fd, &message, 0);
+                if (got <= 0)
+                    break;
+                qint64 at = -1;
+                for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+                    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                        timespec stamp{};
+                        std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                        at = qint64(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+                    }
+                }
+                const QMutexLocker lock(&m_mutex);
+                m_received += got;
+                m_arrivals.push_back({at, m_received});
+            }
+        }
+        ::close(fd);
+        m_finished = true;
+    }
+
+    mutable QMutex m_mutex;
+    qsizetype m_received = 0;
+    std::vector<std::pair<qint64, qsizetype>> m_arrivals;
+    std::atomic<bool> m_finished{false};
+    std::thread m_thread; // last: starts once the rest is made
 };
 
 double ms(qint64 nanoseconds)
@@ -252,7 +389,7 @@ void BM_LoginAfterConnections(benchmark::State &state)
             clients.push_back(std::make_unique<Client>(server.port()));
         waitUntil([&] { return std::all_of(clients.begin(), clients.end(), [](const auto &c) { return c->connected(); }); });
         for (auto &c : clients)
-            c->socket.abort();
+            c->abort();
     }
     // Lets the server see every client go.
     waitUntil([] { return false; }, 200);
@@ -301,9 +438,7 @@ void BM_ReplyGapsDuringLogins(benchmark::State &state)
 
     for (auto _ : state) {
         Server server(account.paths);
-        Client reader(server.port());
-        waitUntil([&] { return reader.connected(); });
-        reader.send(account.request(QStringLiteral("进货客户查看")));
+        WireTimedReader reader(server.port(), account.request(QStringLiteral("进货客户查看")), ends.back());
         if (!waitUntil([&] { return reader.has(ends[1]); }))
             state.SkipWithError("no 开始下载丨");
 
@@ -404,8 +539,9 @@ void BM_LoginDuringRanking(benchmark::State &state)
         idle = std::min(idle, loginRoundTrip(server.port(), login));
 
     for (auto _ : state) {
-        Client reader(server.port());
-        reader.send(ranking);
+        // The ranking's rows would take minutes at 500 ms each: the reader leaves after
+        // "开始下载丨".
+        WireTimedReader reader(server.port(), ranking, started);
         if (!waitUntil([&] { return reader.has(clear); }))
             state.SkipWithError("no 清空丨");
         const double during = loginRoundTrip(server.port(), login);
@@ -416,9 +552,7 @@ void BM_LoginDuringRanking(benchmark::State &state)
         state.counters["login_during_ranking_ms"] = during;
         state.counters["ranking_still_running"] = rankingStillRunning ? 1 : 0;
         state.counters["first_gap_ms"] = ms(reader.arrivalOf(started) - reader.arrivalOf(clear));
-        // The ranking's rows would take minutes at 500 ms each: the client leaves.
-        reader.socket.abort();
-        waitUntil([&] { return !server.core.isBusy(); });
+        waitUntil([&] { return reader.finished() && !server.core.isBusy(); });
     }
     state.counters["idle_login_ms"] = idle;
     state.counters["peak_rss_mb"] = peakRssMb();
@@ -434,8 +568,17 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QThread clients;
+    auto *context = new QObject; // left to the end of the process with its thread
+    context->moveToThread(&clients);
+    clients.start();
+    g_clientContext = context;
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    clients.quit();
+    clients.wait();
     return 0;
 }
