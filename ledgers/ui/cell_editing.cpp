@@ -209,6 +209,15 @@ void CellEditing::showEditor(QWidget *editor, bool &open)
     editor->setFocus();
 }
 
+void CellEditing::dropOpenEdit()
+{
+    m_textOpen = false;
+    m_dateOpen = false;
+    m_text->hide();
+    m_text->clear();
+    m_date->hide();
+}
+
 // --- focus and keys --------------------------------------------------------------------------
 
 bool CellEditing::eventFilter(QObject *watched, QEvent *event)

@@ -63,6 +63,10 @@ public:
     // The commits that the loss of focus runs; each does nothing while its editor is closed.
     void commitText();
     void commitDate();
+    // Closes an open editor without committing it: the tables are closing and the job runner has
+    // stopped, so the edit can no longer be written (and the window may be on its way out, when
+    // the loss of focus must reach nothing that writes).
+    void dropOpenEdit();
 
 signals:
     // A commit's write was delivered: the row and the figures show what is stored.

@@ -1,5 +1,7 @@
 #include "ledgers/ui/detail_lists_installer.h"
 
+#include "ledgers/ui/cell_editing.h"
+#include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/detail_lists.h"
 #include "shell/ui/main_window.h"
 
@@ -40,6 +42,10 @@ DetailLists *installDetailLists(MainWindow &window, MainWindowHooks &hooks)
     };
 
     auto *lists = new DetailLists(context, &window);
+    QObject::connect(&window, &MainWindow::tablesClosing, lists, [lists] {
+        lists->purchase().cellEditing()->dropOpenEdit();
+        lists->sales().cellEditing()->dropOpenEdit();
+    });
     hooks.loadPurchaseList = [lists](bool force) { lists->loadPurchaseList(force); };
     hooks.loadSalesList = [lists](bool force) { lists->loadSalesList(force); };
     return lists;

@@ -94,7 +94,8 @@ void DirectoryPage::buildControls(QWidget *page)
     // Modify, delete, merge and the record views act on one entry: the one row selected.
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->installEventFilter(this);
-    m_list->viewport()->installEventFilter(this);
+    m_listViewport = m_list->viewport();
+    m_listViewport->installEventFilter(this);
     connect(m_list, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit entryRecordsRequested(index.row()); });
 
@@ -171,7 +172,7 @@ bool DirectoryPage::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             emit entryRecordsRequested(currentRow());
     }
-    if (watched == m_list->viewport() && handleDragScroll(event))
+    if (watched == m_listViewport && handleDragScroll(event))
         return true;
     // The list still handles every key itself.
     return QObject::eventFilter(watched, event);

@@ -107,6 +107,9 @@ private:
 
     QGroupBox *m_group = nullptr;
     ListView *m_list = nullptr;
+    // The list's viewport, kept from when its events began to be watched: the filter also sees
+    // its events while the list is being destroyed, when the list can no longer be asked for it.
+    QWidget *m_listViewport = nullptr;
     RowStoreModel *m_model = nullptr;
     DirectorySearchBox *m_search = nullptr;
     QPushButton *m_addParty = nullptr;

@@ -175,6 +175,27 @@ private slots:
         QVERIFY(f.prompter.calls().empty());
     }
 
+    // Closing the tables (exit, lock, a return to the login) while an editor is open: the job
+    // runner has stopped, so the edit is dropped, and the focus leaving the editor afterwards
+    // writes nothing.
+    void openEditIsDroppedWhenTheTablesClose()
+    {
+        EditWindow f;
+        QVERIFY(f.openOn(LedgerSide::Sales));
+        f.doubleClick(LedgerSide::Sales, u"S1"_s, Size35);
+        QLineEdit *editor = f.textEditor(LedgerSide::Sales);
+        QVERIFY(editor->isVisible());
+        QTest::keyClicks(editor, u"9"_s);
+
+        f.window->closeAllTables();
+        QVERIFY(editor->isHidden());
+        QVERIFY(editor->text().isEmpty());
+        f.sales().list()->setFocus();
+        QVERIFY(f.settle());
+        QCOMPARE(f.cell(LedgerSide::Sales, u"S1"_s, Size35), u"2");
+        QVERIFY(f.prompter.calls().empty());
+    }
+
     void lettersInASizeAreStoredAndCountNothing()
     {
         EditWindow f;
