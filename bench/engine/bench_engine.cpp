@@ -3,7 +3,8 @@
 // to read the same file's raw bytes (counter x_raw_read = operation time / raw read time), so the
 // numbers compare across machines.
 
-#include "sales_detail_table.h"
+#include "bench/engine/sales_detail_table.h"
+#include "bench/support/bench_support.h"
 
 #include "common/engine/record_table.h"
 #include "common/engine/table_protection.h"
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -114,9 +114,7 @@ void reportAgainstRawRead(benchmark::State &state, double totalSeconds, double r
     const double perIteration = totalSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["raw_read_ms"] = rawSeconds * 1e3;
     state.counters["x_raw_read"] = rawSeconds > 0 ? perIteration / rawSeconds : 0;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    state.counters["peak_rss_mb"] = peakRssMb();
 }
 
 bool isProtectedArg(const benchmark::State &state)

@@ -13,34 +13,24 @@
 #include "ledgers/core/detail_list_load.h"
 #include "reports/core/party_export.h"
 #include "reports/core/workbook_export.h"
-#include "tools/demo/demo_account.h"
+#include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 const QString Password = QStringLiteral("bench2024");
 constexpr int SalesRecords = 200000;
 
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 QString dataRoot()
 {
-    const QString configured = qEnvironmentVariable("ZELQUOR_BENCH_DATA");
-    return configured.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelquor-bench-export") : configured;
+    return benchDataRoot(QStringLiteral("zelquor-bench-export"));
 }
 
 QString accountFolder()
@@ -50,22 +40,15 @@ QString accountFolder()
 
 std::unique_ptr<Account> openAccount()
 {
-    if (!QFileInfo::exists(accountFolder() + QStringLiteral("销售详细.edb"))) {
-        QDir(accountFolder()).removeRecursively();
-        DemoAccountOptions options;
-        options.dataRoot = dataRoot();
-        options.accountName = QStringLiteral("sales200000");
-        options.password = Password;
-        options.salesRecords = SalesRecords;
-        options.purchaseRecords = SalesRecords / 50;
-        options.kdfCost = KdfCost::minimal();
-        QDir().mkpath(options.dataRoot);
-        const QString error = writeDemoAccount(options);
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return nullptr;
-        }
-    }
+    DemoAccountOptions options;
+    options.dataRoot = dataRoot();
+    options.accountName = QStringLiteral("sales200000");
+    options.password = Password;
+    options.salesRecords = SalesRecords;
+    options.purchaseRecords = SalesRecords / 50;
+    options.kdfCost = KdfCost::minimal();
+    if (!ensureDemoAccount(options))
+        return nullptr;
     return std::move(Account::open(accountFolder(), Password, RecordTable::Access::ReadOnly).account);
 }
 

@@ -14,20 +14,16 @@
 #include "common/stats/sales_figures.h"
 #include "common/store/account.h"
 #include "reports/core/ranking_build.h"
-#include "tools/demo/demo_account.h"
+#include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,17 +36,9 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // KiB on Linux
-}
-
 QString dataRoot()
 {
-    const QString configured = qEnvironmentVariable("ZELQUOR_BENCH_DATA");
-    return configured.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelquor-bench-ledgers") : configured;
+    return benchDataRoot(QStringLiteral("zelquor-bench-ledgers"));
 }
 
 QString accountName()
@@ -65,27 +53,14 @@ QString accountFolder()
 
 bool prepareAccount()
 {
-    if (QFileInfo::exists(accountFolder() + QStringLiteral("销售详细.edb")))
-        return true;
-    QDir(accountFolder()).removeRecursively();
-    std::fprintf(stderr, "generating %d sales records into %s ...\n", SalesRecords, qPrintable(accountFolder()));
-    const pid_t child = fork();
-    if (child == 0) {
-        DemoAccountOptions options;
-        options.dataRoot = dataRoot();
-        options.accountName = accountName();
-        options.password = Password;
-        options.salesRecords = SalesRecords;
-        options.purchaseRecords = SalesRecords / 50;
-        options.kdfCost = KdfCost::standard();
-        QDir().mkpath(options.dataRoot);
-        const QString error = writeDemoAccount(options);
-        if (!error.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-        _exit(error.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    DemoAccountOptions options;
+    options.dataRoot = dataRoot();
+    options.accountName = accountName();
+    options.password = Password;
+    options.salesRecords = SalesRecords;
+    options.purchaseRecords = SalesRecords / 50;
+    options.kdfCost = KdfCost::standard();
+    return ensureDemoAccount(options);
 }
 
 Account &account()

@@ -26,13 +26,12 @@
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/detail_lists.h"
-#include "tools/demo/demo_account.h"
+#include "bench/support/bench_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -44,9 +43,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -59,17 +55,9 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
-}
-
 QString dataRoot()
 {
-    const QString configured = qEnvironmentVariable("ZELQUOR_BENCH_DATA");
-    return configured.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelquor-bench-ledgers") : configured;
+    return benchDataRoot(QStringLiteral("zelquor-bench-ledgers"));
 }
 
 QString accountName(int sales)
@@ -82,31 +70,18 @@ QString accountFolder(int sales)
     return dataRoot() + u'/' + accountName(sales) + u'/';
 }
 
-// Generates the missing accounts, each in a child process. False when one could not be made.
+// Generates the missing accounts. False when one could not be made.
 bool prepareAccounts()
 {
     for (const int sales : Sizes) {
-        if (QFileInfo::exists(accountFolder(sales) + QStringLiteral("销售详细.edb")))
-            continue;
-        QDir(accountFolder(sales)).removeRecursively();
-        std::fprintf(stderr, "generating %d sales records into %s ...\n", sales, qPrintable(accountFolder(sales)));
-        const pid_t child = fork();
-        if (child == 0) {
-            DemoAccountOptions options;
-            options.dataRoot = dataRoot();
-            options.accountName = accountName(sales);
-            options.password = Password;
-            options.salesRecords = sales;
-            options.purchaseRecords = sales / 50;
-            options.kdfCost = KdfCost::standard();
-            QDir().mkpath(options.dataRoot);
-            const QString error = writeDemoAccount(options);
-            if (!error.isEmpty())
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-            _exit(error.isEmpty() ? 0 : 1);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        DemoAccountOptions options;
+        options.dataRoot = dataRoot();
+        options.accountName = accountName(sales);
+        options.password = Password;
+        options.salesRecords = sales;
+        options.purchaseRecords = sales / 50;
+        options.kdfCost = KdfCost::standard();
+        if (!ensureDemoAccount(options))
             return false;
     }
     for (const int sales : Sizes)

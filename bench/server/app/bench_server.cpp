@@ -26,7 +26,7 @@
 #include "server/core/reply_rows.h"
 #include "server/core/request_tables.h"
 #include "server/core/wire_text.h"
-#include "tools/demo/demo_account.h"
+#include "bench/support/bench_support.h"
 
 #include "common/store/paths.h"
 #include "common/text/gbk.h"
@@ -35,7 +35,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -53,9 +52,7 @@
 #include <memory>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -63,13 +60,6 @@ namespace {
 const QString Password = QStringLiteral("bench2024");
 constexpr int MillionRecords = 1000000;
 constexpr int Spacing = 500;
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // KiB on Linux
-}
 
 // Runs the event loop until `done` holds or `timeoutMs` has passed.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
@@ -285,22 +275,6 @@ struct Server {
     QueryListener listener;
 };
 
-// Writes a demo account in a child process, so that the key derivations of its six tables do
-// not count in this process's peak memory.
-bool writeAccountInChild(const DemoAccountOptions &options)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        QDir().mkpath(options.dataRoot);
-        const QString error = writeDemoAccount(options);
-        if (!error.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-        _exit(error.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A small account under a temporary data root.
 struct SmallAccount {
     explicit SmallAccount(KdfCost cost)
@@ -312,7 +286,7 @@ struct SmallAccount {
         options.salesRecords = 50;
         options.purchaseRecords = 8;
         options.kdfCost = cost;
-        if (!writeAccountInChild(options))
+        if (!writeDemoAccountInChild(options))
             std::fprintf(stderr, "cannot write the account %s\n", qPrintable(name));
     }
 
@@ -480,8 +454,7 @@ BENCHMARK(BM_ReplyGapsDuringLogins)->UseManualTime()->Iterations(1)->Unit(benchm
 
 QString millionRoot()
 {
-    const QString configured = qEnvironmentVariable("ZELQUOR_BENCH_DATA");
-    return configured.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelquor-bench-ledgers") : configured;
+    return benchDataRoot(QStringLiteral("zelquor-bench-ledgers"));
 }
 
 QString millionName()
@@ -491,11 +464,6 @@ QString millionName()
 
 bool prepareMillionAccount()
 {
-    const QString folder = millionRoot() + u'/' + millionName() + u'/';
-    if (QFileInfo::exists(folder + QStringLiteral("销售详细.edb")))
-        return true;
-    QDir(folder).removeRecursively();
-    std::fprintf(stderr, "generating %d sales records into %s ...\n", MillionRecords, qPrintable(folder));
     DemoAccountOptions options;
     options.dataRoot = millionRoot();
     options.accountName = millionName();
@@ -503,7 +471,7 @@ bool prepareMillionAccount()
     options.salesRecords = MillionRecords;
     options.purchaseRecords = MillionRecords / 50;
     options.kdfCost = KdfCost::standard();
-    return writeAccountInChild(options);
+    return ensureDemoAccount(options);
 }
 
 // Logs in once and returns the round trip in milliseconds, or -1.

@@ -1,0 +1,46 @@
+#include "bench/support/bench_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+QString benchDataRoot(const QString &fallbackName)
+{
+    const QString configured = qEnvironmentVariable("ZELQUOR_BENCH_DATA");
+    return configured.isEmpty() ? QDir::tempPath() + u'/' + fallbackName : configured;
+}
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+}
+
+bool writeDemoAccountInChild(const DemoAccountOptions &options)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        QDir().mkpath(options.dataRoot);
+        const QString error = writeDemoAccount(options);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        _exit(error.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool ensureDemoAccount(const DemoAccountOptions &options)
+{
+    const QString folder = options.dataRoot + u'/' + options.accountName + u'/';
+    if (QFileInfo::exists(folder + QStringLiteral("销售详细.edb")))
+        return true;
+    QDir(folder).removeRecursively();
+    std::fprintf(stderr, "generating %d sales records into %s ...\n", options.salesRecords, qPrintable(folder));
+    return writeDemoAccountInChild(options);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tools/demo/demo_account.h"
+
+#include <QString>
+
+// The folder that holds a benchmark's generated data: $ZELQUOR_BENCH_DATA, else
+// <temp>/<fallbackName>. Data is generated once and reused by later runs.
+QString benchDataRoot(const QString &fallbackName);
+
+// The process's peak resident size so far in MiB (getrusage ru_maxrss).
+double peakRssMb();
+
+// Writes the demo account in a child process, so that the key derivations and buffers of its six
+// tables do not count in this process's peak memory. False when it could not be written.
+bool writeDemoAccountInChild(const DemoAccountOptions &options);
+
+// Writes the demo account unless its sales table is there already (a half-written folder from an
+// interrupted run is removed first), saying so on standard error. False when it could not be made.
+bool ensureDemoAccount(const DemoAccountOptions &options);
