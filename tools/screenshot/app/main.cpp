@@ -167,13 +167,20 @@ void shootCellEditors(MainWindow &main, Shooter &shooter)
     if (!list || list->model()->rowCount() == 0)
         return;
     const int row = list->rowAt(list->viewport()->height() / 2);
+    // A size cell in view, one with a figure when the row has one there.
     int sizeColumn = -1;
+    int firstVisible = -1;
     for (int column = 4; column <= 40 && sizeColumn < 0; ++column) {
         const int left = list->columnViewportPosition(column);
-        if (list->columnWidth(column) > 0 && left >= 0 && left < list->viewport()->width()
-            && !list->model()->index(row, column).data().toString().isEmpty())
+        if (list->columnWidth(column) <= 0 || left < 0 || left >= list->viewport()->width())
+            continue;
+        if (firstVisible < 0)
+            firstVisible = column;
+        if (!list->model()->index(row, column).data().toString().isEmpty())
             sizeColumn = column;
     }
+    if (sizeColumn < 0)
+        sizeColumn = firstVisible;
     const auto edit = [&](int column, const QString &name) {
         if (column < 0)
             return;
