@@ -10,6 +10,7 @@
 #include "common/store/account.h"
 #include "common/store/table_catalog.h"
 #include "common/text/number_text.h"
+#include "tests/support/row_store_rows.h"
 #include "tools/demo/demo_account.h"
 
 #include "detail_records.h"
@@ -23,14 +24,6 @@
 #include <random>
 
 namespace {
-
-std::vector<QStringList> rowsOf(const RowStore &rows)
-{
-    std::vector<QStringList> out;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        out.push_back(rows.row(row));
-    return out;
-}
 
 // The figures of a MonthlyStatistics as the pages show them.
 QStringList shown(const MonthlyStatistics &statistics)

@@ -11,6 +11,7 @@
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/list_totals.h"
 #include "ledgers/core/record_row_builder.h"
+#include "tests/support/row_store_rows.h"
 #include "tools/demo/demo_account.h"
 
 #include <QFile>
@@ -23,14 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::vector<QStringList> rowsOf(const RowStore &rows)
-{
-    std::vector<QStringList> out;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        out.push_back(rows.row(row));
-    return out;
-}
 
 struct PlainList {
     RowStore rows{0};
