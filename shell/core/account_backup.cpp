@@ -216,6 +216,9 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
         while (progress && opening[i].wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
             progress(100, tableFileName(tables[i].first));
         const RecordTable::OpenResult opened = opening[i].get();
+        // Each finished open is a step the user hears of, also when it was ready at once.
+        if (progress)
+            progress(100, tableFileName(tables[i].first));
         if (!opened.table && refusal.status == RestoreStatus::Restored) {
             refusal.status = opened.error == TableError::WrongPassword ? RestoreStatus::WrongPassword
                                                                          : RestoreStatus::Damaged;
@@ -236,5 +239,10 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
                                                   : std::function<void()>());
     if (!swapped)
         return outcome(RestoreStatus::SwapFailed);
+    // The staging folder goes now rather than on the way out, so that the last report comes after
+    // the last piece of work.
+    QDir(staging).removeRecursively();
+    if (progress)
+        progress(100, last);
     return result;
 }
