@@ -106,14 +106,18 @@ std::vector<int> everyNthRow(int step)
     return rows;
 }
 
-void BM_DeleteSelectedRows(benchmark::State &state)
+// Times one change of the rows selected every `every` rows: `changeTable(fixture, codes)` is the
+// table's part and gives its result, `changeList(fixture, result)` the list model's part and says
+// whether the change took as expected.
+template <typename ChangeTable, typename ChangeList>
+void measureListChange(benchmark::State &state, int every, ChangeTable changeTable, ChangeList changeList)
 {
     if (!prepareMaster()) {
         state.SkipWithError("cannot generate the table");
         return;
     }
     const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
-    const std::vector<int> selected = everyNthRow(100);
+    const std::vector<int> selected = everyNthRow(every);
     double tableSeconds = 0;
     double listSeconds = 0;
     for (auto _ : state) {
@@ -124,54 +128,47 @@ void BM_DeleteSelectedRows(benchmark::State &state)
         }
         const auto start = Clock::now();
         const QStringList codes = columnTexts(fixture.model->rows(), layout.codeColumn, selected);
-        const RecordDeletion result = deleteRecordsByCode(*fixture.table, codes);
+        const auto result = changeTable(fixture, codes);
         const auto tableDone = Clock::now();
-        std::vector<int> leaving;
-        for (const int k : result.removableRows())
-            leaving.push_back(selected[std::size_t(k)]);
-        fixture.model->removeRowSet(leaving);
+        const bool took = changeList(fixture, selected, result);
         state.SetIterationTime(secondsSince(start));
         tableSeconds += std::chrono::duration<double>(tableDone - start).count();
         listSeconds += secondsSince(tableDone);
-        if (result.failed() || fixture.table->count() != Records - int(selected.size())
-            || fixture.model->rowCount() != fixture.table->count())
-            state.SkipWithError("the deletion did not take");
+        if (!took)
+            state.SkipWithError("the change did not take");
     }
     state.counters["table_s"] = tableSeconds / double(state.iterations());
     state.counters["list_s"] = listSeconds / double(state.iterations());
 }
 
+void BM_DeleteSelectedRows(benchmark::State &state)
+{
+    measureListChange(
+        state, 100, [](Fixture &fixture, const QStringList &codes) { return deleteRecordsByCode(*fixture.table, codes); },
+        [](Fixture &fixture, const std::vector<int> &selected, const RecordDeletion &result) {
+            std::vector<int> leaving;
+            for (const int k : result.removableRows())
+                leaving.push_back(selected[std::size_t(k)]);
+            fixture.model->removeRowSet(leaving);
+            return !result.failed() && fixture.table->count() == Records - int(selected.size())
+                   && fixture.model->rowCount() == fixture.table->count();
+        });
+}
+
 void BM_RedateSelectedRows(benchmark::State &state)
 {
-    if (!prepareMaster()) {
-        state.SkipWithError("cannot generate the table");
-        return;
-    }
-    const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
-    const std::vector<int> selected = everyNthRow(10);
     const QDate day(2031, 5, 17);
-    double tableSeconds = 0;
-    double listSeconds = 0;
-    for (auto _ : state) {
-        Fixture fixture;
-        if (!fixture.open()) {
-            state.SkipWithError("cannot open the copy");
-            return;
-        }
-        const auto start = Clock::now();
-        const QStringList codes = columnTexts(fixture.model->rows(), layout.codeColumn, selected);
-        const BatchDateResult result = applyBatchDate(*fixture.table, fields::OrderDate, codes, day, 24, [](int) {});
-        const auto tableDone = Clock::now();
-        const std::vector<int> rows = rowsShowingCodes(fixture.model->rows(), layout.codeColumn, result.writtenCodes);
-        fixture.model->setColumnCells(rows, layout.dateColumn, dateText(day));
-        state.SetIterationTime(secondsSince(start));
-        tableSeconds += std::chrono::duration<double>(tableDone - start).count();
-        listSeconds += secondsSince(tableDone);
-        if (result.failed() || result.recordsWritten != int(selected.size()) || rows.size() != selected.size())
-            state.SkipWithError("the dates did not take");
-    }
-    state.counters["table_s"] = tableSeconds / double(state.iterations());
-    state.counters["list_s"] = listSeconds / double(state.iterations());
+    measureListChange(
+        state, 10,
+        [day](Fixture &fixture, const QStringList &codes) {
+            return applyBatchDate(*fixture.table, fields::OrderDate, codes, day, 24, [](int) {});
+        },
+        [day](Fixture &fixture, const std::vector<int> &selected, const BatchDateResult &result) {
+            const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
+            const std::vector<int> rows = rowsShowingCodes(fixture.model->rows(), layout.codeColumn, result.writtenCodes);
+            fixture.model->setColumnCells(rows, layout.dateColumn, dateText(day));
+            return !result.failed() && result.recordsWritten == int(selected.size()) && rows.size() == selected.size();
+        });
 }
 
 BENCHMARK(BM_DeleteSelectedRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
