@@ -1,5 +1,6 @@
 #include "ledgers/ui/batch_date_panel.h"
 
+#include "common/ui/date_box.h"
 #include "common/ui/panel_drag.h"
 
 #include <QDateEdit>
@@ -26,13 +27,8 @@ BatchDatePanel::BatchDatePanel(QWidget *window)
     m_caption->setObjectName(QStringLiteral("标签_批量修改日期_标签1"));
     m_caption->setGeometry(24, 64, 144, 32);
 
-    m_date = new QDateEdit(QDate::currentDate(), this);
-    m_date->setObjectName(QStringLiteral("日期框_批量修改日期"));
+    m_date = newDateBox(this, QStringLiteral("日期框_批量修改日期"));
     m_date->setGeometry(176, 64, 152, 32);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-    // The lists compare dates by their four-digit years.
-    m_date->setDateRange(QDate(1000, 1, 1), QDate(9999, 12, 31));
 
     m_confirm = new QPushButton(QStringLiteral("确定修改"), this);
     m_confirm->setObjectName(QStringLiteral("按钮_批量修改日期_确定"));

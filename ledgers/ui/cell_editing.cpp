@@ -4,6 +4,7 @@
 #include "common/store/table_catalog.h"
 #include "common/text/date_text.h"
 #include "common/ui/busy_lock.h"
+#include "common/ui/date_box.h"
 #include "common/ui/job_runner.h"
 #include "common/ui/lists/row_store_model.h"
 #include "common/ui/prompter.h"
@@ -68,12 +69,7 @@ CellEditing::CellEditing(const DetailListLayout &layout, const DetailListsContex
     m_text->hide();
     m_text->installEventFilter(this);
 
-    m_date = new QDateEdit(group);
-    m_date->setObjectName(names.date);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-    // The lists compare dates by their four-digit years.
-    m_date->setDateRange(QDate(1000, 1, 1), QDate(9999, 12, 31));
+    m_date = newDateBox(group, names.date);
     m_date->hide();
 
     // Kept hidden; nothing fills or shows it. A choice in the sales one empties and hides it, as

@@ -1,5 +1,6 @@
 #include "ledgers/ui/list_filter_panels.h"
 
+#include "common/ui/date_box.h"
 #include "common/ui/job_runner.h"
 #include "common/ui/panel_drag.h"
 #include "common/ui/pressable_label.h"
@@ -243,10 +244,7 @@ DateFilterPanel::DateFilterPanel(DetailLists &lists, BusyLock &busyLock, StatusR
     // Until the user first sets them, both boxes show today.
     auto addDateBox = [this](const QString &caption, const QString &labelName, const QString &name, int top) {
         addLabel(this, caption, QRect(16, top, 90, 26), labelName);
-        auto *box = new QDateEdit(QDate::currentDate(), this);
-        box->setObjectName(name);
-        box->setCalendarPopup(true);
-        box->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+        QDateEdit *box = newDateBox(this, name);
         box->setGeometry(106, top, 170, 26);
         return box;
     };

@@ -3,6 +3,7 @@
 #include "common/store/table_catalog.h"
 #include "common/text/date_text.h"
 #include "common/text/typed_pattern.h"
+#include "common/ui/date_box.h"
 #include "common/ui/lists/column_content.h"
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
@@ -136,10 +137,7 @@ void SalesRankings::buildDatePanel(QWidget *page)
                                 const QString &buttonCaption, QDateEdit *&date, QPushButton *&button) {
         auto *label = new QLabel(caption, panel);
         label->setGeometry(8, top, 72, 24);
-        date = new QDateEdit(QDate::currentDate(), panel);
-        date->setObjectName(dateName);
-        date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-        date->setCalendarPopup(true);
+        date = newDateBox(panel, dateName);
         date->setGeometry(80, top, 132, 24);
         button = new QPushButton(buttonCaption, panel);
         button->setObjectName(buttonName);
