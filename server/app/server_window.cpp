@@ -1,14 +1,15 @@
 #include "server/app/server_window.h"
 
 #include "server/app/tray_icons.h"
-#include "server/core/server_log.h"
+#include "server/core/server_log_model.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -20,7 +21,8 @@ constexpr int BlinkIntervalMs = 500;
 
 ServerWindow::ServerWindow(QWidget *parent)
     : QWidget(parent)
-    , m_log(new QPlainTextEdit(this))
+    , m_logLines(new ServerLogModel(ServerLogModel::DefaultCapacity, this))
+    , m_log(new QListView(this))
     , m_blinkTimer(new QTimer(this))
     , m_tray(new QSystemTrayIcon(this))
     , m_menu(new QMenu(this))
@@ -32,13 +34,16 @@ ServerWindow::ServerWindow(QWidget *parent)
     move(50, 50);
     resize(304, 353);
 
-    // A plain-text view rather than an item list: a list view lays all its items out again on
-    // every insertion, which made each line cost in proportion to the log.
     m_log->setObjectName(QStringLiteral("列表框1"));
     m_log->setGeometry(8, 8, 280, 304);
-    m_log->setReadOnly(true);
-    m_log->setUndoRedoEnabled(false);
-    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_log->setModel(m_logLines);
+    m_log->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every line is one row of text: with uniform sizes the view lays its rows out without
+    // measuring each one.
+    m_log->setUniformItemSizes(true);
+    m_log->setWordWrap(false);
+    m_log->setTextElideMode(Qt::ElideNone);
+    m_log->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // A horizontal bar that appears only once a line is too long leaves the view's end a line
     // short, the newest line half hidden under the bar.
     m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -74,9 +79,15 @@ void ServerWindow::showTrayIcon()
 
 void ServerWindow::appendLog(const QString &phrase)
 {
-    // Follows the end while the view is scrolled to the bottom, and stays put while someone reads
-    // further up.
-    m_log->appendPlainText(server_log::line(QDateTime::currentDateTime(), phrase));
+    // Follows the end while the view is scrolled to the bottom, and stays on the same lines while
+    // someone reads further up, also when the oldest line makes room for the new one.
+    QScrollBar *bar = m_log->verticalScrollBar();
+    const bool following = bar->value() == bar->maximum();
+    const int dropped = m_logLines->append(QDateTime::currentDateTime(), phrase);
+    if (following)
+        m_log->scrollToBottom();
+    else if (dropped > 0)
+        bar->setValue(bar->value() - dropped); // one step per row
 }
 
 void ServerWindow::setBlinking(bool blinking)

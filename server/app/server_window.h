@@ -3,10 +3,11 @@
 #include <QIcon>
 #include <QWidget>
 
-class QPlainTextEdit;
+class QListView;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class ServerLogModel;
 
 // The server's window: the log list and the tray entry with its blinking and its menu.
 // Closing the window hides it to the tray (or minimises it where there is no tray); only the
@@ -17,8 +18,8 @@ class ServerWindow : public QWidget {
 public:
     explicit ServerWindow(QWidget *parent = nullptr);
 
-    // Appends the current date and time followed by `phrase` to the log. Costs the same however
-    // long the log has grown (it is never cleared, and anyone who can connect makes it grow).
+    // Appends the current date and time followed by `phrase` to the log, which keeps its newest
+    // lines only (anyone who can connect makes it grow).
     void appendLog(const QString &phrase);
     // Blinks the tray icon every 500 ms while a query runs; off puts the idle icon back.
     void setBlinking(bool blinking);
@@ -39,7 +40,8 @@ private:
     void blinkTrayIcon();
     void setTrayPicture(bool busy);
 
-    QPlainTextEdit *m_log; // one line per entry
+    ServerLogModel *m_logLines;
+    QListView *m_log;
     QTimer *m_blinkTimer;
     QSystemTrayIcon *m_tray;
     QMenu *m_menu;

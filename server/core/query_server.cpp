@@ -47,6 +47,7 @@ ServerActions QueryServer::clientLeft(ConnectionId connection)
     ServerActions out{ServerAction::log(server_log::ClientLeft.toString())};
     if (m_running && m_running->connection == connection)
         endQuery(out);
+    dropUnwantedWork();
     return out;
 }
 
@@ -69,12 +70,17 @@ ServerActions QueryServer::login(ConnectionId connection, const QueryRequest &re
     const auto opening = TableOpening::start(m_paths, request.accountName(), request.password(), loginTables());
     if (!opening)
         return {ServerAction::send(connection, wire::encode(wire::WrongPassword))};
+    if (waitingLogins() >= MaxWaitingLogins)
+        return {ServerAction::send(connection, wire::encode(wire::Busy))};
 
     ServerActions out;
     const auto connected = [this, connection] { return m_connections.contains(connection); };
+    // The place goes with the callback, which lives as long as any of the login's opens is
+    // waiting or out.
     openTables(
         opening, false, connected,
-        [this, connection, accountName = request.accountName(), opening](ServerActions &done) {
+        [this, connection, accountName = request.accountName(), opening,
+         place = std::make_shared<LoginPlace>(m_waitingLogins)](ServerActions &done) {
             loginTablesOpened(connection, accountName, *opening, done);
         },
         out);
@@ -238,6 +244,7 @@ void QueryServer::forgetConnection(ConnectionId connection, ServerActions &out)
     m_connections.erase(connection);
     if (m_running && m_running->connection == connection)
         endQuery(out);
+    dropUnwantedWork();
 }
 
 void QueryServer::openTables(const std::shared_ptr<TableOpening> &opening, bool urgent, std::function<bool()> wanted,
@@ -268,6 +275,14 @@ void QueryServer::schedule(Work work, bool urgent, ServerActions &out)
     WorkQueue &queue = queueOf(work.work->kind);
     (urgent ? queue.urgent : queue.waiting).push_back(std::move(work));
     handOut(queue, out);
+}
+
+void QueryServer::dropUnwantedWork()
+{
+    for (WorkQueue *queue : {&m_derivations, &m_computations}) {
+        for (std::deque<Work> *waiting : {&queue->urgent, &queue->waiting})
+            std::erase_if(*waiting, [](const Work &work) { return work.wanted && !work.wanted(); });
+    }
 }
 
 void QueryServer::handOut(WorkQueue &queue, ServerActions &out)

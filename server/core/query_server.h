@@ -36,6 +36,11 @@ class TableOpening;
 // the rest wait here, a query's opens before logins', and work whose client has gone is dropped
 // before it starts.
 //
+// At most MaxWaitingLogins logins have table opens waiting or out at a time; a login beyond them
+// is answered "程序正忙丨" at once, so that a burst of wrong logins cannot make every later login
+// wait behind all of its derivations. A login holds its place until its answer goes out, or
+// until its client leaves and the last of its opens already out has returned.
+//
 // Thread rules: one thread (the host's) makes every call; Run work touches none of this object.
 class QueryServer {
 public:
@@ -47,6 +52,10 @@ public:
     // Each derivation holds 32 MiB while it runs.
     static constexpr int MaxKeyDerivations = 3;
     static constexpr int MaxComputations = 1;
+    // The last login let in waits for at most two rounds of derivations, or four when a query's
+    // four opens go first: about 0.1 s (0.2 s) at 50 ms a derivation, and under 1.5 s still when
+    // a loaded machine makes a round take 0.7 s.
+    static constexpr int MaxWaitingLogins = 3;
 
     QueryServer(Paths paths, int spacingMs, RowComputation computation = computeReplyRows);
     ~QueryServer();
@@ -72,6 +81,8 @@ public:
     int spacingMs() const { return m_spacingMs; }
     // Work handed out to the host and not yet reported done.
     int workOut(ServerWork::Kind kind) const;
+    // Logins let in whose places are still held (see MaxWaitingLogins).
+    int waitingLogins() const { return *m_waitingLogins; }
 
 private:
     struct ReplyStep {
@@ -110,6 +121,18 @@ private:
         std::deque<Work> waiting;
     };
 
+    // A login's place among the MaxWaitingLogins; given back when the last copy goes.
+    class LoginPlace {
+    public:
+        explicit LoginPlace(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
+        ~LoginPlace() { --*m_count; }
+        LoginPlace(const LoginPlace &) = delete;
+        LoginPlace &operator=(const LoginPlace &) = delete;
+
+    private:
+        std::shared_ptr<int> m_count;
+    };
+
     ServerActions handleRequest(ConnectionId connection, const QueryRequest &request);
     ServerActions login(ConnectionId connection, const QueryRequest &request);
     void loginTablesOpened(ConnectionId connection, const QString &accountName, TableOpening &opening,
@@ -128,6 +151,9 @@ private:
     void openTables(const std::shared_ptr<TableOpening> &opening, bool urgent, std::function<bool()> wanted,
                     std::function<void(ServerActions &)> opened, ServerActions &out);
     void schedule(Work work, bool urgent, ServerActions &out);
+    // Drops the waiting work that is no longer wanted, and with it the places of the logins it
+    // belonged to.
+    void dropUnwantedWork();
     void handOut(WorkQueue &queue, ServerActions &out);
     WorkQueue &queueOf(ServerWork::Kind kind);
 
@@ -140,4 +166,6 @@ private:
     WorkQueue m_derivations{MaxKeyDerivations, 0, {}, {}};
     WorkQueue m_computations{MaxComputations, 0, {}, {}};
     std::unordered_map<quint64, Work> m_workOut; // by the ticket of its Run action
+    // Shared with the places, which may outlive the queues above while this object is destroyed.
+    std::shared_ptr<int> m_waitingLogins = std::make_shared<int>(0);
 };

@@ -1,7 +1,8 @@
 // The query server's state machine driven by arbitrary connects, reads and leaves, with the
 // wakes fired, the work run and the messages written whenever the input says. Replies come in
 // order, one query at a time, nothing goes to a connection that is gone, no more work is out at
-// once than the server allows, and no file outside the data folder is opened.
+// once and no more logins wait than the server allows, and no file outside the data folder is
+// opened.
 
 #include "fuzz_support.h"
 
@@ -263,6 +264,8 @@ public:
         FUZZ_CHECK(!m_server.isBusy());
         FUZZ_CHECK(!m_server.holdsTables());
         FUZZ_CHECK(!m_replyTo);
+        // Every login has been answered or dropped with its client, and its place given back.
+        FUZZ_CHECK(m_server.waitingLogins() == 0);
     }
 
 private:
@@ -304,6 +307,7 @@ private:
         FUZZ_CHECK(!m_replyTo || m_server.isBusy());
         FUZZ_CHECK(m_server.workOut(ServerWork::Kind::KeyDerivation) <= QueryServer::MaxKeyDerivations);
         FUZZ_CHECK(m_server.workOut(ServerWork::Kind::Computation) <= QueryServer::MaxComputations);
+        FUZZ_CHECK(m_server.waitingLogins() >= 0 && m_server.waitingLogins() <= QueryServer::MaxWaitingLogins);
         watchingOpens = true;
     }
 
@@ -323,7 +327,8 @@ private:
             FUZZ_CHECK(m_replyTo == c && m_phase == Phase::Rows);
             m_replyTo.reset();
         } else if (text == wire::Busy) {
-            FUZZ_CHECK(m_server.isBusy());
+            // A query while another runs, or a login while every waiting place is taken.
+            FUZZ_CHECK(m_server.isBusy() || m_server.waitingLogins() == QueryServer::MaxWaitingLogins);
         } else if (text == wire::LoginSucceeded) {
             checkServable(c);
         } else {

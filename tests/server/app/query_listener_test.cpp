@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -203,7 +204,8 @@ private slots:
     }
 
     // Logins arriving together are answered each by its own password, whatever order their
-    // derivations finish in.
+    // derivations finish in. Those beyond the waiting places are told "程序正忙丨" at once, on a
+    // connection that stays open, and are answered when they ask again.
     void simultaneousLoginsGetTheirOwnAnswers()
     {
         Harness h(5);
@@ -213,11 +215,36 @@ private slots:
             clients.push_back(h.client());
             QVERIFY(clients.back());
         }
+        const auto login = [&](std::size_t i) { clients[i]->send(h.request(u"登录", i % 3 == 0 ? u"错误" : u"密码123")); };
+        const auto expected = [](std::size_t i) {
+            return i % 3 == 0 ? QStringLiteral("密码错误丨") : QStringLiteral("登录成功丨");
+        };
+        const QString busy = QStringLiteral("程序正忙丨");
         for (std::size_t i = 0; i < clients.size(); ++i)
-            clients[i]->send(h.request(u"登录", i % 3 == 0 ? u"错误" : u"密码123"));
-        for (std::size_t i = 0; i < clients.size(); ++i)
-            QTRY_COMPARE_WITH_TIMEOUT(clients[i]->text(), i % 3 == 0 ? QStringLiteral("密码错误丨") : QStringLiteral("登录成功丨"),
-                                      Wait);
+            login(i);
+        std::vector<bool> answered(clients.size(), false);
+        for (int round = 0; std::count(answered.begin(), answered.end(), false) > 0; ++round) {
+            QVERIFY(round < 20);
+            int answeredThisRound = 0;
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                if (answered[i])
+                    continue;
+                QTRY_VERIFY_WITH_TIMEOUT(clients[i]->received.size() >= 10, Wait);
+                if (clients[i]->text() == busy) {
+                    clients[i]->received.clear();
+                    continue;
+                }
+                QCOMPARE(clients[i]->text(), expected(i));
+                answered[i] = true;
+                ++answeredThisRound;
+            }
+            if (round == 0)
+                QVERIFY(answeredThisRound >= QueryServer::MaxWaitingLogins);
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                if (!answered[i])
+                    login(i);
+            }
+        }
     }
 
     void maliciousAccountNames_data()

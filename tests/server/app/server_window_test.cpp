@@ -1,8 +1,9 @@
 #include "server/app/server_window.h"
+#include "server/core/server_log_model.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -11,9 +12,18 @@
 
 namespace {
 
-QStringList logLines(const QPlainTextEdit *log)
+QStringList logLines(const QListView *log)
 {
-    return log->toPlainText().split(u'\n');
+    QStringList lines;
+    for (int row = 0; row < log->model()->rowCount(); ++row)
+        lines << log->model()->index(row, 0).data().toString();
+    return lines;
+}
+
+// The text of the topmost row in sight.
+QString topLine(const QListView *log)
+{
+    return log->indexAt(QPoint(2, 2)).data().toString();
 }
 
 } // namespace
@@ -30,7 +40,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Zelquor进销存服务器"));
         QCOMPARE(window.size(), QSize(304, 353));
         QCOMPARE(window.pos(), QPoint(50, 50));
-        auto *log = window.findChild<QPlainTextEdit *>(QStringLiteral("列表框1"));
+        auto *log = window.findChild<QListView *>(QStringLiteral("列表框1"));
         QVERIFY(log);
         QCOMPARE(log->pos(), QPoint(8, 8));
     }
@@ -41,7 +51,7 @@ private slots:
         window.show();
         window.resize(500, 400);
         QTRY_COMPARE(window.size(), QSize(500, 400));
-        auto *log = window.findChild<QPlainTextEdit *>(QStringLiteral("列表框1"));
+        auto *log = window.findChild<QListView *>(QStringLiteral("列表框1"));
         QCOMPARE(log->geometry(), QRect(8, 8, 468, 346));
     }
 
@@ -50,14 +60,14 @@ private slots:
         ServerWindow window;
         window.appendLog(QStringLiteral("  客户进入"));
         window.appendLog(QStringLiteral("  客户离开"));
-        auto *log = window.findChild<QPlainTextEdit *>(QStringLiteral("列表框1"));
+        auto *log = window.findChild<QListView *>(QStringLiteral("列表框1"));
         const QStringList lines = logLines(log);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].endsWith(QStringLiteral("  客户进入")));
         QVERIFY(lines[1].endsWith(QStringLiteral("  客户离开")));
         // "yyyy-MM-dd HH:mm:ss" in front.
         QCOMPARE(lines[0].size(), 19 + 6);
-        QVERIFY(log->isReadOnly());
+        QCOMPARE(log->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
     // The newest line stays in sight while nobody scrolls; someone reading further up is not
@@ -67,7 +77,7 @@ private slots:
         ServerWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *log = window.findChild<QPlainTextEdit *>(QStringLiteral("列表框1"));
+        auto *log = window.findChild<QListView *>(QStringLiteral("列表框1"));
         QScrollBar *bar = log->verticalScrollBar();
         for (int i = 0; i < 200; ++i)
             window.appendLog(QStringLiteral("  客户进入"));
@@ -79,6 +89,40 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(logLines(log).size(), 201);
         QVERIFY(logLines(log).last().endsWith(QStringLiteral("  客户离开")));
+    }
+
+    // A full log drops its oldest line for each new one. Someone reading further up keeps the same
+    // lines in sight until they are dropped themselves; a view at the end keeps showing the newest.
+    void aFullLogKeepsItsNewestLinesAndTheReadersPlace()
+    {
+        ServerWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *log = window.findChild<QListView *>(QStringLiteral("列表框1"));
+        constexpr int Capacity = ServerLogModel::DefaultCapacity;
+        for (int i = 0; i < Capacity; ++i)
+            window.appendLog(QStringLiteral("  客户进入%1").arg(i));
+        QScrollBar *bar = log->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+
+        window.appendLog(QStringLiteral("  客户离开"));
+        QStringList lines = logLines(log);
+        QCOMPARE(lines.size(), Capacity);
+        QVERIFY(lines.first().endsWith(QStringLiteral("  客户进入1")));
+        QVERIFY(lines.last().endsWith(QStringLiteral("  客户离开")));
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(log->visualRect(log->model()->index(Capacity - 1, 0)).intersects(log->viewport()->rect()));
+
+        bar->setValue(100);
+        QCoreApplication::processEvents();
+        const QString reading = topLine(log);
+        QVERIFY(reading.endsWith(QStringLiteral("  客户进入101")));
+        for (int i = 0; i < 10; ++i)
+            window.appendLog(QStringLiteral("  客户进入"));
+        QCoreApplication::processEvents();
+        QCOMPARE(logLines(log).size(), Capacity);
+        QCOMPARE(topLine(log), reading);
+        QCOMPARE(bar->value(), 90);
     }
 
     void closingKeepsTheServerRunning()

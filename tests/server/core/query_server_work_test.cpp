@@ -186,7 +186,8 @@ TEST_F(QueryServerWorkTest, AQuerysTablesOpenBeforeWaitingLogins)
     QueryServer server(account.paths(), 10);
     ProtocolDriver driver(server);
     driver.holdWork(Kind::KeyDerivation);
-    for (ConnectionId c = 1; c <= 4; ++c) {
+    constexpr ConnectionId Logins = QueryServer::MaxWaitingLogins;
+    for (ConnectionId c = 1; c <= Logins; ++c) {
         driver.enter(c);
         driver.request(c, request(u"登录"));
     }
@@ -201,9 +202,96 @@ TEST_F(QueryServerWorkTest, AQuerysTablesOpenBeforeWaitingLogins)
         << "only the derivations already out when the query came finished before it";
     while (driver.heldWork(Kind::KeyDerivation) > 0)
         lines += driver.finishWork(Kind::KeyDerivation);
-    for (ConnectionId c = 1; c <= 4; ++c)
+    for (ConnectionId c = 1; c <= Logins; ++c)
         EXPECT_TRUE(lines.contains(QStringLiteral("send %1 登录成功丨").arg(c))) << c;
     EXPECT_EQ(driver.mostDerivationsOut, QueryServer::MaxKeyDerivations);
+}
+
+// Wrong logins held at their key derivations fill the places; a login beyond them is told
+// "程序正忙丨" at once and costs no derivation, while what needs no derivation is answered as
+// before and a query still opens its tables first.
+TEST_F(QueryServerWorkTest, LoginsBeyondTheWaitingPlacesAreToldTheServerIsBusy)
+{
+    constexpr int Places = QueryServer::MaxWaitingLogins;
+    QueryServer server(account.paths(), 10, computation.function());
+    ProtocolDriver driver(server);
+    driver.holdWork(Kind::KeyDerivation);
+    for (ConnectionId c = 1; c <= Places + 3; ++c)
+        driver.enter(c);
+    for (ConnectionId c = 1; c <= Places; ++c)
+        EXPECT_EQ(driver.request(c, request(u"登录", u"错误")), QStringList()) << c;
+    EXPECT_EQ(server.waitingLogins(), Places);
+    const int runsBefore = driver.runs;
+
+    ASSERT_EQ(driver.request(Places + 1, request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 1)});
+    EXPECT_EQ(driver.sentBytes.last(), QByteArray::fromHex("B3CCD0F2D5FDC3A6D8AD"));
+    EXPECT_EQ(driver.request(Places + 1, u"登录"), QStringList{QStringLiteral("send %1 登录失败丨").arg(Places + 1)});
+    EXPECT_EQ(driver.request(Places + 1, u"登录丨没有的帐号丨x"), QStringList{QStringLiteral("send %1 密码错误丨").arg(Places + 1)});
+    EXPECT_EQ(driver.runs, runsBefore) << "nothing refused was queued";
+    EXPECT_EQ(server.waitingLogins(), Places);
+
+    // A query is not a login: it is let in, and its opens go before the waiting logins'.
+    EXPECT_EQ(driver.request(Places + 2, request(u"进货客户查看")), QStringList());
+    QStringList lines;
+    while (!lines.contains(QStringLiteral("send %1 清空丨").arg(Places + 2)))
+        lines += driver.finishWork(Kind::KeyDerivation);
+    EXPECT_EQ(lines.filter("密码错误丨").size(), 1) << "the derivations already out finish first";
+
+    // Each answer gives its place back.
+    while (driver.heldWork(Kind::KeyDerivation) > 0)
+        lines += driver.finishWork(Kind::KeyDerivation);
+    EXPECT_EQ(lines.filter("密码错误丨").size(), Places);
+    EXPECT_EQ(server.waitingLogins(), 0);
+    EXPECT_EQ(driver.request(Places + 3, request(u"登录")), QStringList());
+    EXPECT_EQ(server.waitingLogins(), 1);
+    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
+    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), linesFor(LoginSucceeded, Places + 3));
+    EXPECT_EQ(server.waitingLogins(), 0);
+}
+
+// A client that leaves gives its login's place back as soon as none of its derivations is still
+// out; one that is out keeps the place until it returns, so that the derivations running never
+// outnumber the places.
+TEST_F(QueryServerWorkTest, ALeavingClientGivesItsPlaceBackWhenNoDerivationOfItRuns)
+{
+    constexpr int Places = QueryServer::MaxWaitingLogins;
+    QueryServer server(account.paths(), 10);
+    ProtocolDriver driver(server);
+    driver.holdWork(Kind::KeyDerivation);
+    for (ConnectionId c = 1; c <= Places + 2; ++c)
+        driver.enter(c);
+    // Two logins on connection 1 (its derivations out), the rest queued.
+    driver.request(1, request(u"登录", u"错误"));
+    driver.request(1, request(u"登录", u"错误"));
+    for (ConnectionId c = 2; c <= Places - 2; ++c)
+        driver.request(c, request(u"登录", u"错误"));
+    ASSERT_EQ(server.waitingLogins(), Places - 1);
+    ASSERT_EQ(server.workOut(Kind::KeyDerivation), QueryServer::MaxKeyDerivations);
+
+    // Connection Places - 1 leaves with both opens queued: its place is free at once.
+    driver.request(Places - 1, request(u"登录", u"错误"));
+    EXPECT_EQ(server.waitingLogins(), Places);
+    driver.leave(Places - 1);
+    EXPECT_EQ(server.waitingLogins(), Places - 1);
+
+    // Connection 1 leaves with three opens out (its first login's two, its second's first).
+    driver.request(Places, request(u"登录", u"错误"));
+    ASSERT_EQ(driver.request(Places + 1, request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 1)});
+    driver.leave(1);
+    EXPECT_EQ(server.waitingLogins(), Places) << "both of its logins have a derivation out";
+    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
+    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
+    EXPECT_EQ(server.waitingLogins(), Places - 1) << "the first login's opens have all returned";
+    EXPECT_EQ(driver.request(Places + 1, request(u"登录")), QStringList());
+    EXPECT_EQ(driver.request(Places + 2, request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 2)});
+
+    QStringList lines;
+    while (driver.heldWork(Kind::KeyDerivation) > 0)
+        lines += driver.finishWork(Kind::KeyDerivation);
+    EXPECT_TRUE(lines.contains(QStringLiteral("send %1 登录成功丨").arg(Places + 1)));
+    EXPECT_EQ(lines.filter("send 1 ").size(), 0);
+    EXPECT_EQ(server.waitingLogins(), 0);
+    EXPECT_LE(driver.mostDerivationsOut, QueryServer::MaxKeyDerivations);
 }
 
 // ---- Timing on a virtual clock ----
@@ -305,6 +393,7 @@ TEST_F(QueryServerTimingTest, AHundredLoginsDuringAReplyLeaveItsSpacingAlone)
     host.enter(0, 1);
     host.request(0, 1, request(u"进货客户查看"));
     constexpr int Logins = 100;
+    constexpr int Places = QueryServer::MaxWaitingLogins;
     for (int i = 0; i < Logins; ++i) {
         host.enter(700, ConnectionId(100 + i));
         host.request(700, ConnectionId(100 + i), request(u"登录", i % 2 ? u"错误" : u"密码123"));
@@ -317,17 +406,53 @@ TEST_F(QueryServerTimingTest, AHundredLoginsDuringAReplyLeaveItsSpacingAlone)
         EXPECT_EQ(g[i].ms, i == 3 ? 2 * Spacing : Spacing) << g[i].to.toStdString();
     EXPECT_EQ(host.mostDerivationsOut, QueryServer::MaxKeyDerivations);
 
-    // Answered as each completes: three derivations at a time, two per login.
+    // The first logins take the places and are answered as each completes, three derivations at a
+    // time, two per login; every later one is told at once that the server is busy.
     std::vector<qint64> answers;
     for (int i = 0; i < Logins; ++i) {
         const auto reply = host.writtenTo(ConnectionId(100 + i));
         ASSERT_EQ(reply.size(), 1u) << i;
-        EXPECT_EQ(reply[0].text, i % 2 ? "密码错误丨" : "登录成功丨");
-        answers.push_back(reply[0].atMs - 700);
+        if (i < Places) {
+            EXPECT_EQ(reply[0].text, i % 2 ? "密码错误丨" : "登录成功丨");
+            answers.push_back(reply[0].atMs - 700);
+        } else {
+            EXPECT_EQ(reply[0].text, "程序正忙丨") << i;
+            EXPECT_EQ(reply[0].atMs, 700) << i;
+        }
     }
     EXPECT_EQ(answers.front(), DerivationMs);
-    EXPECT_EQ(answers.back(), (2 * Logins + 2) / 3 * DerivationMs);
+    EXPECT_EQ(answers.back(), (2 * Places + 2) / 3 * DerivationMs);
     EXPECT_TRUE(std::is_sorted(answers.begin(), answers.end()));
+}
+
+// A login sent while a burst of wrong logins for the same account waits: answered at once when
+// the places are taken, and otherwise within the derivations of the places ahead of it and of a
+// query's four opens, whatever the size of the burst.
+TEST_F(QueryServerTimingTest, ALoginDuringABurstOfWrongLoginsIsAnsweredWithinTheRoundsOfThePlaces)
+{
+    constexpr int Places = QueryServer::MaxWaitingLogins;
+    const qint64 worstMs = (2 * Places + 4 + QueryServer::MaxKeyDerivations - 1) / QueryServer::MaxKeyDerivations * DerivationMs;
+    for (const int burst : {Places - 1, 60}) {
+        SCOPED_TRACE(burst);
+        QueryServer server(account.paths(), Spacing, computation.function());
+        VirtualHost host(server);
+        host.workMs = [](Kind) { return DerivationMs; };
+        for (int i = 0; i < burst; ++i) {
+            host.enter(0, ConnectionId(100 + i));
+            host.request(0, ConnectionId(100 + i), request(u"登录", u"错误"));
+        }
+        host.enter(1, 1);
+        host.request(1, 1, request(u"进货客户查看")); // its opens go first
+        host.enter(2, 2);
+        host.request(2, 2, request(u"登录"));
+        host.run();
+
+        const auto reply = host.writtenTo(2);
+        ASSERT_EQ(reply.size(), 1u);
+        EXPECT_EQ(reply[0].text, burst < Places ? "登录成功丨" : "程序正忙丨");
+        EXPECT_LE(reply[0].atMs - 2, worstMs);
+        EXPECT_EQ(host.writtenTo(1).back().text, "下载完成丨");
+    }
 }
 
 } // namespace
