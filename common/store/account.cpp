@@ -10,6 +10,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -57,19 +58,20 @@ Account::OpenResult Account::open(const QString &folder, const QString &password
     // memory; give it back now rather than carry it for the session.
     returnFreedMemory();
 
-    std::unique_ptr<Account> account(new Account(folder));
     OpenResult failure;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (failure.error != TableError::None)
-            break; // what the others opened is closed as `opened` goes out of scope
         if (!opened[i].table)
-            failure = {nullptr, opened[i].error, tables[i]};
-        else
-            account->m_tables[slot(tables[i])] = std::move(opened[i].table);
+            failure.failures.emplace_back(tables[i], opened[i].error);
     }
-    if (failure.error != TableError::None)
+    if (!failure.failures.empty()) {
+        // What the others opened is closed as `opened` goes out of scope.
+        std::tie(failure.failedTable, failure.error) = failure.failures.front();
         return failure;
-    return {std::move(account), TableError::None, TableId::PurchaseDetail};
+    }
+    std::unique_ptr<Account> account(new Account(folder));
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        account->m_tables[slot(tables[i])] = std::move(opened[i].table);
+    return {std::move(account), TableError::None, TableId::PurchaseDetail, {}};
 }
 
 bool Account::has(TableId id) const

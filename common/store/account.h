@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The open tables of one account folder. The ledger opens all six at login and keeps them until
@@ -23,6 +24,9 @@ public:
         std::unique_ptr<Account> account;
         TableError error = TableError::None;
         TableId failedTable = TableId::PurchaseDetail; // meaningful when error != None
+        // Every table that failed, in the given order (the first is error and failedTable):
+        // one table may refuse the password while another is damaged.
+        std::vector<std::pair<TableId, TableError>> failures;
     };
 
     // Tables opened at once, each on its own thread: bounds the key derivations' memory.

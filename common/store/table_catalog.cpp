@@ -120,6 +120,19 @@ const TableLayout &tableLayout(TableId id)
     return directory;
 }
 
+bool hasTableFields(const TableLayout &layout, TableId id)
+{
+    const std::vector<FieldDef> &own = tableLayout(id).fields;
+    if (layout.fields.size() != own.size())
+        return false;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        const FieldDef &found = layout.fields[i];
+        if (found.name != own[i].name || found.type != own[i].type || found.storedWidth() != own[i].storedWidth())
+            return false;
+    }
+    return true;
+}
+
 QByteArray emptyTableTemplate(TableId id)
 {
     return emptyTableImage(tableLayout(id));

@@ -26,6 +26,9 @@ inline constexpr std::array<TableId, 6> AllTables = {
 QString tableName(TableId id);     // "销售详细"
 QString tableFileName(TableId id); // "销售详细.edb"
 const TableLayout &tableLayout(TableId id);
+// Whether `layout` carries the fields of `id`'s layout by name, type and width, in its order
+// (where in the record they lie does not matter to any reader).
+bool hasTableFields(const TableLayout &layout, TableId id);
 
 // The byte image of the table's empty file: 980 bytes for the two purchase-detail tables,
 // 3644 for 销售详细 and 548 for the three directories.

@@ -3,6 +3,7 @@
 #include "common/store/account.h"
 #include "common/store/ini_file.h"
 #include "common/text/date_text.h"
+#include "shell/core/account_open_check.h"
 #include "shell/core/dropped_backup.h"
 
 #include <QDir>
@@ -223,23 +224,26 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
             return RecordTable::open(path, request.password, RecordTable::Access::ReadOnly);
         }));
     }
-    RestoreOutcome refusal = result;
+    std::vector<TableOpenError> opens;
     for (std::size_t i = 0; i < tables.size(); ++i) {
+        const TableId id = tables[i].first;
         // Opening a large table takes a while; the user hears from it meanwhile.
         while (progress && opening[i].wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
-            progress(100, tableFileName(tables[i].first));
+            progress(100, tableFileName(id));
         const RecordTable::OpenResult opened = opening[i].get();
         // Each finished open is a step the user hears of, also when it was ready at once.
         if (progress)
-            progress(100, tableFileName(tables[i].first));
-        if (!opened.table && refusal.status == RestoreStatus::Restored) {
-            refusal.status = opened.error == TableError::WrongPassword ? RestoreStatus::WrongPassword
-                                                                         : RestoreStatus::Damaged;
-            refusal.entryName = tableFileName(tables[i].first);
-        }
+            progress(100, tableFileName(id));
+        opens.emplace_back(id, opened.table ? checkOwnFields(*opened.table, id) : opened.error);
     }
-    if (refusal.status != RestoreStatus::Restored)
+    if (const OpenVerdict verdict = judgeTableOpens(opens); verdict.fault != OpenFault::None) {
+        RestoreOutcome refusal = outcome(verdict.fault == OpenFault::WrongPassword ? RestoreStatus::WrongPassword
+                                                                                   : RestoreStatus::TableDamaged,
+                                         tableFileName(verdict.table));
+        refusal.table = verdict.table;
+        refusal.emptyTablesWritten = result.emptyTablesWritten;
         return refusal;
+    }
 
     std::vector<FileSwapEntry> entries;
     for (const QString &name : backupFileNames()) {

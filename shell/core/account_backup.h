@@ -51,9 +51,10 @@ enum class RestoreStatus {
     NotAnArchive,
     Unsafe,        // links, absolute names, ".." parts, a name twice
     TooLarge,
-    Damaged,       // an entry or a table that does not read
+    Damaged,       // an entry that does not read back whole
     WriteFailed,   // the staging folder refused a file (a full disk)
     WrongPassword, // a table does not open with the typed password
+    TableDamaged,  // a table that is damaged, foreign or unreadable (the password opens the rest)
     SwapFailed,    // the account's files could not be replaced; they are as they were
 };
 
@@ -72,7 +73,8 @@ ExtractRules restoreRules(const ExtractRules &limits = {});
 struct RestoreOutcome {
     RestoreStatus status = RestoreStatus::BadArguments;
     bool emptyTablesWritten = false; // a table missing from archive and target was made empty
-    QString entryName;               // the entry or table a refusal is about
+    QString entryName;               // the entry or table file a refusal is about
+    TableId table = TableId::PurchaseDetail; // the table of WrongPassword and TableDamaged
 };
 
 // The restore's work. The archive is extracted into a fresh staging folder (only the seven

@@ -1,11 +1,38 @@
 #include "shell/core/lock_rules.h"
 
+#include "shell/core/account_open_check.h"
+
 UnlockOutcome unlockOutcome(const Account::OpenResult &opened)
 {
-    if (opened.account)
+    switch (judgeAccountOpen(opened).fault) {
+    case OpenFault::None:
         return UnlockOutcome::Unlocked;
+    case OpenFault::Damaged:
+        return UnlockOutcome::TableDamaged;
+    case OpenFault::Unreadable:
+        return UnlockOutcome::TableUnreadable;
+    case OpenFault::WrongPassword:
+        break;
+    }
     return opened.failedTable == ReopenOrder.front() ? UnlockOutcome::WrongPassword
                                                      : UnlockOutcome::PasswordsDisagree;
+}
+
+QString unlockRefusalMessage(const Account::OpenResult &opened)
+{
+    switch (unlockOutcome(opened)) {
+    case UnlockOutcome::Unlocked:
+        break;
+    case UnlockOutcome::WrongPassword:
+        return QStringLiteral("密码错误");
+    case UnlockOutcome::PasswordsDisagree:
+        return QStringLiteral("程序出现严重错误！数据库密码不一致！");
+    case UnlockOutcome::TableDamaged:
+        return damagedTableMessage(judgeAccountOpen(opened).table);
+    case UnlockOutcome::TableUnreadable:
+        return unreadableTableMessage(judgeAccountOpen(opened).table);
+    }
+    return QString();
 }
 
 QString trayToolTip(const QString &accountName, const QString &telephone)

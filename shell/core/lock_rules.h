@@ -15,14 +15,20 @@ inline constexpr std::array<TableId, 6> ReopenOrder = {
     TableId::PurchaseDetail,    TableId::MoldDirectory,  TableId::SalesDetail,
 };
 
-// What an unlock attempt says, judged from the open of ReopenOrder.
+// What an unlock attempt says, judged from the open of ReopenOrder. A refused password
+// outweighs a damaged table (see judgeAccountOpen).
 enum class UnlockOutcome {
     Unlocked,
-    WrongPassword,        // the first table refused: "密码错误"
-    PasswordsDisagree,    // a later table refused: "程序出现严重错误！数据库密码不一致！"
+    WrongPassword,        // the first table failed, and a table refused: "密码错误"
+    PasswordsDisagree,    // only later tables refused: "程序出现严重错误！数据库密码不一致！"
+    TableDamaged,         // no table refused the password, one is damaged: named
+    TableUnreadable,      // no table refused the password, one cannot be read: named
 };
 
 UnlockOutcome unlockOutcome(const Account::OpenResult &opened);
+
+// The message of a refused unlock (title "提示"); empty when it unlocked.
+QString unlockRefusalMessage(const Account::OpenResult &opened);
 
 // The tray icon's tooltip: "当前账户：<account>", the product name and "TEL:<telephone>", one per
 // line (CR LF between them).

@@ -149,16 +149,7 @@ QString lunarYearFolderName(int year)
 
 bool hasSalesDetailLayout(const TableLayout &layout)
 {
-    const TableLayout &sales = tableLayout(TableId::SalesDetail);
-    if (layout.fields.size() != sales.fields.size())
-        return false;
-    for (std::size_t i = 0; i < sales.fields.size(); ++i) {
-        const FieldDef &mine = layout.fields[i];
-        const FieldDef &wanted = sales.fields[i];
-        if (mine.name != wanted.name || mine.type != wanted.type || mine.storedWidth() != wanted.storedWidth())
-            return false;
-    }
-    return true;
+    return hasTableFields(layout, TableId::SalesDetail);
 }
 
 std::optional<LunarSideTable> openLunarSideTable(const QString &path, RecordTable::Access access)

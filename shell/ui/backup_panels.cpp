@@ -66,6 +66,9 @@ std::pair<QString, QString> restoreFailureMessage(const RestoreOutcome &outcome)
         return {Sorry, QStringLiteral("解压失败！磁盘空间不足或无法写入，原数据没有改动。")};
     case RestoreStatus::WrongPassword:
         return {Notice, QStringLiteral("数据包的密码错误！原数据没有改动。")};
+    case RestoreStatus::TableDamaged:
+        return {Sorry, QStringLiteral("解压失败！数据表“%1”已经受到破坏，无法打开（这不是密码错误），原数据没有改动。")
+                           .arg(tableName(outcome.table))};
     case RestoreStatus::SwapFailed:
         return {Sorry, QStringLiteral("替换数据文件失败！原数据没有改动，请重启程序后再试！")};
     case RestoreStatus::Restored:

@@ -205,6 +205,11 @@ bool LockScreen::unlockProgram()
         // Account::open has closed again whatever it opened.
         services.prompter.message(QStringLiteral("提示"), QStringLiteral("程序出现严重错误！数据库密码不一致！"));
         return false;
+    case UnlockOutcome::TableDamaged:
+    case UnlockOutcome::TableUnreadable:
+        // The tables that opened close again with `opened`.
+        services.prompter.message(QStringLiteral("提示"), unlockRefusalMessage(opened));
+        return false;
     case UnlockOutcome::Unlocked:
         break;
     }

@@ -4,6 +4,7 @@
 #include "common/ui/pressable_label.h"
 #include "common/ui/window_fade.h"
 #include "shell/core/account_listing.h"
+#include "shell/core/account_open_check.h"
 #include "shell/core/account_names.h"
 #include "shell/core/account_setup.h"
 #include "shell/core/file_swap.h"
@@ -270,8 +271,16 @@ void LoginWindow::logIn()
     const QString password = m_passwordEdit->text();
     auto opened = Account::open(*folder, password);
     m_passwordEdit->clear();
-    if (!opened.account) {
-        m_services.prompter.message(Notice, QStringLiteral("密码输入错误！"));
+    if (const OpenVerdict verdict = judgeAccountOpen(opened); verdict.fault != OpenFault::None) {
+        // A refused password is the user's to retype; a damaged or unreadable table is named, so
+        // that nobody retypes a right password over and over.
+        opened.account.reset();
+        QString why = QStringLiteral("密码输入错误！");
+        if (verdict.fault == OpenFault::Damaged)
+            why = damagedTableMessage(verdict.table);
+        else if (verdict.fault == OpenFault::Unreadable)
+            why = unreadableTableMessage(verdict.table);
+        m_services.prompter.message(Notice, why);
         endFailedLogin();
         return;
     }

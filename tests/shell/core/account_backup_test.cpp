@@ -214,6 +214,28 @@ TEST_F(AccountBackupTest, AnArchiveWithASettingsFileBeyondItsBoundIsRefused)
     }
 }
 
+// A table of the archive whose fields are damaged is named; a wrong password still says so.
+TEST_F(AccountBackupTest, ADamagedTableIsNotAWrongPassword)
+{
+    const QString sales = folder + tableFileName(TableId::SalesDetail);
+    const QByteArray good = folderSnapshot(folder).value(tableFileName(TableId::SalesDetail));
+    QByteArray damaged = good;
+    damaged[116 + 72 * 3 + 20] = char(99); // the type of the fourth field
+    ASSERT_TRUE(writeFile(sales, damaged));
+    backUp();
+    ASSERT_TRUE(writeFile(sales, good));
+    const auto before = folderSnapshot(folder);
+
+    RestoreOutcome out = restoreArchive(request());
+    EXPECT_EQ(out.status, RestoreStatus::TableDamaged);
+    EXPECT_EQ(out.table, TableId::SalesDetail);
+    EXPECT_EQ(folderSnapshot(folder), before);
+    out = restoreArchive(request(QStringLiteral("错的")));
+    EXPECT_EQ(out.status, RestoreStatus::WrongPassword);
+    EXPECT_EQ(folderSnapshot(folder), before);
+    expectNoStagingLeft();
+}
+
 TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWhole)
 {
     backUp();

@@ -44,6 +44,7 @@ private slots:
     void aHeldAccountIsRefusedUntilItsHolderLetsGo();
     void loginProtectsTheClearTablesOfAProtectedAccount();
     void anOversizedSettingsFileIsSkippedWithANotice();
+    void aDamagedTableIsNamedNotCalledAWrongPassword();
     void repairAsksForANewPassword_data();
     void repairAsksForANewPassword();
     void cancelledRepairFailsAsAWrongPassword();
@@ -339,6 +340,27 @@ void LoginWindowTest::anOversizedSettingsFileIsSkippedWithANotice()
     // The defaults, not the file's 假.
     QVERIFY(main->findChild<QRadioButton *>(QStringLiteral("单选框_打开自动备份"))->isChecked());
     QVERIFY(QFileInfo(Paths::settingsPath(folder)).size() > IniFile::MaxBytes);
+}
+
+void LoginWindowTest::aDamagedTableIsNamedNotCalledAWrongPassword()
+{
+    h->createAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+    QFile sales(Paths::tablePath(h->accountFolder(QStringLiteral("张三")), TableId::SalesDetail));
+    QVERIFY(sales.open(QIODevice::ReadWrite));
+    // The type of the fourth field's descriptor: no type the engine knows.
+    QVERIFY(sales.seek(116 + 72 * 3 + 20));
+    QCOMPARE(sales.write("\x63", 1), qint64(1));
+    sales.close();
+
+    h->showLogin();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("wrong"));
+    QCOMPARE(h->prompter.transcript(),
+             (QStringList{QStringLiteral("提示|数据表“销售详细”已经受到破坏，无法打开！这不是密码错误，请用备份恢复这个数据表。"),
+                          QStringLiteral("提示|密码输入错误！")}));
+    QVERIFY(!h->mainWindow());
+    QVERIFY(h->login() && h->loginButton()->isEnabled());
+    QVERIFY(!h->session.loginInProgress);
 }
 
 void LoginWindowTest::repairAsksForANewPassword_data()

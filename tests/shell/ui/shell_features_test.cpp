@@ -87,6 +87,13 @@ QString archiveOfAnotherAccount(const QString &folder, int records, const QStrin
     return compressFolder(account, archive) == ZipResult::Success ? archive : QString();
 }
 
+// Gives the fourth field of a table file a type the engine does not know.
+bool damageFieldType(const QString &tablePath)
+{
+    QFile file(tablePath);
+    return file.open(QIODevice::ReadWrite) && file.seek(116 + 72 * 3 + 20) && file.write("\x63", 1) == 1;
+}
+
 } // namespace
 
 class ShellFeaturesTest : public QObject {
@@ -101,6 +108,7 @@ private slots:
     void cleanup() { f.reset(); }
 
     void lockThenUnlockWithAWrongAndARightPassword();
+    void unlockNamesADamagedTable();
     void restoreFromTrayEmptiesThePasswordEdit();
     void droppedArchiveFillsThePath();
     void backupWritesTheDatedArchive();
@@ -156,6 +164,20 @@ void ShellFeaturesTest::lockThenUnlockWithAWrongAndARightPassword()
     QCOMPARE(f->salesCells(0), before);
     QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
     QCOMPARE(f->prompter.calls().size(), std::size_t(1));
+}
+
+void ShellFeaturesTest::unlockNamesADamagedTable()
+{
+    f->toolbar(8);
+    auto *lock = f->window->findChild<LockScreen *>();
+    QVERIFY(lock && lock->isLocked());
+    QVERIFY(damageFieldType(f->data.folder() + QStringLiteral("销售详细.edb")));
+    f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QCOMPARE(f->prompter.transcript(),
+             QStringList{QStringLiteral("提示|数据表“销售详细”已经受到破坏，无法打开！这不是密码错误，请用备份恢复这个数据表。")});
+    QVERIFY(lock->isLocked());
+    QVERIFY(!f->window->account());
 }
 
 void ShellFeaturesTest::restoreFromTrayEmptiesThePasswordEdit()
@@ -286,6 +308,9 @@ void ShellFeaturesTest::restoreRefusalsNameTheirCause_data()
                return file.open(QIODevice::WriteOnly) && file.write(QByteArray(IniFile::MaxBytes + 1, ' ')) > IniFile::MaxBytes;
            })
         << QStringLiteral("抱歉|解压失败！压缩包中的文件“程序配置.ini”过大，已拒绝读取，原数据没有改动。");
+    QTest::newRow("a table with damaged fields")
+        << Alter([](const QString &account) { return damageFieldType(account + QStringLiteral("销售详细.edb")); })
+        << QStringLiteral("抱歉|解压失败！数据表“销售详细”已经受到破坏，无法打开（这不是密码错误），原数据没有改动。");
 }
 
 // The archive's password is right each time: what is wrong is named.
