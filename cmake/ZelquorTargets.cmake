@@ -29,12 +29,14 @@ function(zelquor_gtest target)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# zelquor_qtest(<target> SOURCES ... DEPS ...): a QtTest binary run offscreen.
+# zelquor_qtest(<target> SOURCES ... DEPS ...): a QtTest binary run offscreen, on a desktop-sized
+# screen (the plugin's own is 800 x 800, too small for the main window, which keeps on screen).
 function(zelquor_qtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   zelquor_executable(${target} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} Qt6::Test)
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen_desktop.json")
 endfunction()
 
 # zelquor_benchmark(<target> SOURCES ... DEPS ...): never part of ctest.

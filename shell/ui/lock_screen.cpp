@@ -7,6 +7,7 @@
 #include "shell/core/toolbar_actions.h"
 #include "shell/ui/main_status_bar.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/screen_fit.h"
 #include "shell/ui/toolbar_icons.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QToolBar>
@@ -130,11 +130,7 @@ void LockScreen::putAway()
 
 void LockScreen::centreWindow(int width, int height, int centringHeight)
 {
-    QRect area(0, 0, width, centringHeight);
-    if (const QScreen *screen = m_window.screen())
-        area = screen->geometry();
-    m_window.setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - centringHeight) / 2,
-                         width, height);
+    fitWindowOnScreen(&m_window, {QSize(width, height), centringHeight, 0});
 }
 
 void LockScreen::showFrameBars(bool shown)

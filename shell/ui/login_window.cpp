@@ -12,6 +12,7 @@
 #include "shell/core/login_wait.h"
 #include "shell/core/session_folders.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/screen_fit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -340,11 +340,8 @@ void LoginWindow::handOver(MainWindow *mainWindow, const QString &accountName, c
 
     if (timing.mainWindowFadeInStepUs > 0)
         mainWindow->setWindowOpacity(1.0 / 255.0);
-    if (const QScreen *screen = mainWindow->screen()) {
-        const QRect area = screen->geometry();
-        mainWindow->move(area.x() + (area.width() - mainWindow->width()) / 2,
-                         area.y() + (area.height() - mainWindow->height()) / 2 - 40);
-    }
+    // Centred 40 px above the middle, but never beyond the screen's edges or under a task bar.
+    fitWindowOnScreen(mainWindow, {mainWindow->size(), mainWindow->height(), 40});
     QCoreApplication::processEvents();
     mainWindow->show();
     fadeWindowIn(mainWindow, timing.mainWindowFadeInStepUs);
