@@ -62,13 +62,13 @@ QToolBar#工具条_主操作栏 QToolButton {
     padding: 3px 6px;
     color: #1f2d3d;
 }
+/* A hovered button is only tinted: with a border it would pass for a pressed one. */
 QToolBar#工具条_主操作栏 QToolButton:hover {
-    border-color: #a9c3e6;
-    background: #eaf2fc;
+    background: #eef3f9;
 }
 QToolBar#工具条_主操作栏 QToolButton:checked {
     border-color: #2f76d2;
-    background: #d6e6fa;
+    background: #cfe1f8;
 }
 QToolBar#工具条_主操作栏 QToolButton:disabled {
     color: #9aa5b1;

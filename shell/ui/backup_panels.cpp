@@ -3,13 +3,16 @@
 #include "common/text/date_text.h"
 #include "common/ui/pressable_label.h"
 #include "shell/core/session_folders.h"
+#include "shell/ui/auto_backup_window.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/screen_fit.h"
 #include "shell/ui/settings_page_frame.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +21,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -256,10 +262,42 @@ void BackupPanels::runAutoBackup()
     const auto archivePath = autoBackupArchivePath(services.paths, account, QDate::currentDate());
     if (!archivePath || !ensureAutoBackupFolder(services.paths, account))
         return;
-    // Runs on the UI thread while the program ends; its result is not shown. A failed run never
-    // replaces the day's earlier archive.
-    compressFolder(services.session.currentAccountFolder, *archivePath,
-                   [this](int percent, const QString &fileName) { showZipProgress(percent, fileName); });
+
+    // The main window goes (the tables are closed, nothing on it works any more); a window of
+    // its own tells that the program is still writing, so that nobody switches off meanwhile.
+    AutoBackupWindow progressWindow;
+    progressWindow.setScreen(m_window.screen());
+    m_window.hide();
+    fitWindowOnScreen(&progressWindow, {progressWindow.size(), progressWindow.height(), 0});
+    progressWindow.show();
+    progressWindow.raise();
+
+    // The archive is written beside the UI thread, which keeps painting the progress. Reports
+    // go to the window as queued calls, dropped should it be gone. The result is not shown; a
+    // failed run never replaces the day's earlier archive.
+    const ZipProgress progress = [window = &progressWindow, panels = QPointer<BackupPanels>(this)](
+                                     int percent, const QString &fileName) {
+        QMetaObject::invokeMethod(
+            window,
+            [window, panels, percent, fileName] {
+                window->showProgress(percent, fileName);
+                if (panels)
+                    panels->showZipProgress(percent, fileName);
+            },
+            Qt::QueuedConnection);
+    };
+    QEventLoop loop;
+    std::unique_ptr<QThread> writer(QThread::create(
+        [folder = services.session.currentAccountFolder, archive = *archivePath, progress] {
+            compressFolder(folder, archive, progress);
+        }));
+    connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    writer->start();
+    // Only painting and the reports run meanwhile: the program is ending.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    writer->wait();
+    QCoreApplication::sendPostedEvents(&progressWindow, QEvent::MetaCall);
+    progressWindow.hide();
 }
 
 void BackupPanels::acceptDroppedBackup(const QString &path)

@@ -30,7 +30,8 @@ public:
     void chooseBackupFolder();
     void restoreBackup();
     void acceptDroppedBackup(const QString &path);
-    // The tables are closed when this runs (the exit paths).
+    // The tables are closed when this runs (the exit paths). Hides the main window and shows the
+    // progress in a window of its own; returns when the archive is written.
     void runAutoBackup();
 
     // Progress of the zip facility (percentage and the file being processed).

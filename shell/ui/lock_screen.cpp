@@ -11,6 +11,7 @@
 #include "shell/ui/toolbar_icons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -21,6 +22,8 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -31,6 +34,24 @@ constexpr int UnlockedWidth = 1360;
 constexpr int UnlockedHeight = 768;
 // The unlocked window is centred as if it were 760 high, a little above the true centre.
 constexpr int UnlockedCentringHeight = 760;
+
+// Clears the hover state of `root` and its children. Hiding a widget under the pointer leaves
+// its hover state set (it receives no leave event), so the button that locked the program would
+// still look hovered (the toolbar's much like pressed) when it shows again after the unlock. If
+// the pointer is really over a button then, the enter event sets it again.
+void forgetPointer(QWidget *root)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *widget : widgets) {
+        if (!widget->underMouse())
+            continue;
+        widget->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+        widget->update();
+    }
+}
 
 } // namespace
 
@@ -125,7 +146,7 @@ void LockScreen::putAway()
     if (m_tray)
         m_window.hide();
     else
-        m_window.showMinimized();
+        minimise();
 }
 
 void LockScreen::centreWindow(int width, int height, int centringHeight)
@@ -145,6 +166,7 @@ void LockScreen::lockProgram()
     const int step = m_window.services().timing.lockFadeStepUs;
     fadeWindowOut(&m_window, step);
     m_window.hide();
+    forgetPointer(&m_window);
     m_locked = true;
     centreWindow(LockedWidth, LockedHeight, LockedHeight);
     m_window.toolbar()->setEnabled(false);
@@ -154,8 +176,29 @@ void LockScreen::lockProgram()
     showTrayIcon();
     m_window.setWindowOpacity(1.0);
     m_window.closeAllTables();
+    // The password edit takes the keys as soon as the locked window is active again.
+    focusPasswordEdit();
     if (!m_tray)
-        m_window.showMinimized();
+        minimise();
+}
+
+void LockScreen::minimise()
+{
+    if (QWindow *handle = m_window.windowHandle(); handle && !m_watchingExposure) {
+        handle->installEventFilter(this);
+        m_watchingExposure = true;
+    }
+    m_window.showMinimized();
+}
+
+void LockScreen::takeKeyboardIfNotMinimised()
+{
+    const QWindow *handle = m_window.windowHandle();
+    if (!m_locked || !handle || !handle->isExposed() || !(m_window.windowState() & Qt::WindowMinimized))
+        return;
+    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+    m_window.activateWindow();
+    focusPasswordEdit();
 }
 
 void LockScreen::restoreFromTray()
@@ -169,7 +212,7 @@ void LockScreen::restoreFromTray()
     fadeWindowIn(&m_window, step);
     m_window.setWindowOpacity(1.0);
     m_window.activateWindow();
-    m_passwordEdit->setFocus();
+    focusPasswordEdit();
 }
 
 void LockScreen::hideLockedProgramToTray()
@@ -188,18 +231,18 @@ bool LockScreen::unlockProgram()
     // Locking gave the account up; another ledger may have taken it meanwhile.
     AccountLock::Result locked = AccountLock::acquire(services.session.currentAccountFolder);
     if (!locked.lock) {
-        services.prompter.message(QStringLiteral("提示"), accountLockRefusal(locked));
+        refuseUnlock(accountLockRefusal(locked));
         return false;
     }
     auto opened = Account::open(services.session.currentAccountFolder, m_passwordEdit->text(),
                                 RecordTable::Access::ReadWrite, ReopenOrder);
     switch (unlockOutcome(opened)) {
     case UnlockOutcome::WrongPassword:
-        services.prompter.message(QStringLiteral("提示"), QStringLiteral("密码错误"));
+        refuseUnlock(QStringLiteral("密码错误"));
         return false;
     case UnlockOutcome::PasswordsDisagree:
         // Account::open has closed again whatever it opened.
-        services.prompter.message(QStringLiteral("提示"), QStringLiteral("程序出现严重错误！数据库密码不一致！"));
+        refuseUnlock(QStringLiteral("程序出现严重错误！数据库密码不一致！"));
         return false;
     case UnlockOutcome::TableDamaged:
     case UnlockOutcome::TableUnreadable:
@@ -226,14 +269,39 @@ bool LockScreen::unlockProgram()
     return true;
 }
 
+void LockScreen::refuseUnlock(const QString &why)
+{
+    m_window.services().prompter.message(QStringLiteral("提示"), why);
+    // As at login: the refused password goes, and the next try is typed straight in.
+    m_passwordEdit->clear();
+    focusPasswordEdit();
+}
+
+void LockScreen::focusPasswordEdit()
+{
+    m_passwordEdit->setFocus(Qt::OtherFocusReason);
+}
+
 bool LockScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    // Whatever brings the locked window back (the tray, the task bar, a click), the keys go to
+    // the password edit unless the user has put the focus on one of the panel's buttons.
+    if (watched == &m_window && event->type() == QEvent::WindowActivate && m_locked
+        && !m_panel->isAncestorOf(m_window.focusWidget()))
+        focusPasswordEdit();
+
+    // A window shown although it was asked to minimise: nothing on this desktop minimises
+    // windows (no window manager), so the locked window stays in sight. It then takes the
+    // keyboard at once, or typed text would go nowhere. Done once the exposure is handled.
+    if (watched == m_window.windowHandle() && event->type() == QEvent::Expose && m_locked && !m_tray)
+        QTimer::singleShot(0, this, [this] { takeKeyboardIfNotMinimised(); });
+
     // Without a tray the task bar brings the locked window back; it is then met as from the tray.
     if (watched == &m_window && event->type() == QEvent::WindowStateChange && m_locked && !m_tray) {
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);
         if ((change->oldState() & Qt::WindowMinimized) && !(m_window.windowState() & Qt::WindowMinimized)) {
             m_passwordEdit->clear();
-            m_passwordEdit->setFocus();
+            focusPasswordEdit();
         }
     }
     return QObject::eventFilter(watched, event);

@@ -48,12 +48,19 @@ private:
     void putAway();
     void centreWindow(int width, int height, int centringHeight);
     void showFrameBars(bool shown);
+    // The refusal's message, then an empty password edit with the focus.
+    void refuseUnlock(const QString &why);
+    void focusPasswordEdit();
+    // Stands in for hiding where there is no tray.
+    void minimise();
+    void takeKeyboardIfNotMinimised();
 
     MainWindow &m_window;
     QFrame *m_panel = nullptr;
     QLineEdit *m_passwordEdit = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     bool m_locked = false;
+    bool m_watchingExposure = false;
 };
 
 // The feature installer of the lock screen.

@@ -180,8 +180,12 @@ bool MainWindow::loadAccountData(AccountDataLoad mode, const QString &restorePas
         m_account->holdLock(std::move(lock));
     }
 
-    m_toolbarButtons[0]->setChecked(true);
+    // The purchase page, and its button the only one pressed. A restore starts on the settings
+    // page, and its closing switch to the purchase page is refused while the lists load, so the
+    // settings button would otherwise stay pressed beside this one.
+    pressOnlyToolbarButton(int(ToolbarButton::PurchaseManagement));
     m_mainTab->setCurrentIndex(pageIndex(MainPage::Purchase));
+    m_services.session.lastToolbarButton = int(ToolbarButton::PurchaseManagement);
 
     // Restored tables may hold as many records as the lists hold rows and still differ, so after
     // a restore every list loads again.
