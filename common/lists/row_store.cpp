@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <numeric>
@@ -118,6 +119,7 @@ RowStore::RowStore(RowStore &&other) noexcept
     , m_liveBytes(std::exchange(other.m_liveBytes, 0))
     , m_garbageBytes(std::exchange(other.m_garbageBytes, 0))
     , m_colourMode(other.m_colourMode)
+    , m_stamp(std::exchange(other.m_stamp, 0))
 {
 }
 
@@ -133,11 +135,20 @@ RowStore &RowStore::operator=(RowStore &&other) noexcept
         std::swap(m_garbageBytes, moved.m_garbageBytes);
         std::swap(m_nextChunkBytes, moved.m_nextChunkBytes);
         std::swap(m_colourMode, moved.m_colourMode);
+        std::swap(m_stamp, moved.m_stamp);
     }
     return *this;
 }
 
 RowStore::~RowStore() = default;
+
+std::uint64_t RowStore::contentStamp() const
+{
+    static std::atomic<std::uint64_t> next{1};
+    if (m_stamp == 0)
+        m_stamp = next.fetch_add(1, std::memory_order_relaxed);
+    return m_stamp;
+}
 
 QByteArrayView RowStore::rowBytes(int row) const
 {
@@ -238,6 +249,7 @@ void RowStore::appendRow(const QStringList &cells)
 
 void RowStore::appendRow(std::span<const QStringView> cells)
 {
+    m_stamp = 0;
     m_index.push_back(encodeRow(cells));
 }
 
@@ -277,6 +289,7 @@ void RowStore::appendEncodedRow(std::string_view encoded)
         std::memcpy(address(ref), encoded.data(), size);
     m_liveBytes += size;
     m_index.push_back(ref);
+    m_stamp = 0;
 }
 
 RowStore RowStore::copy() const
@@ -305,6 +318,7 @@ bool RowStore::insertRow(int row, const QStringList &cells)
     const CellViews views = viewsOf(cells, m_columnCount);
     const RowRef ref = encodeRow(std::span<const QStringView>(views.data(), std::size_t(views.size())));
     m_index.insert(m_index.begin() + row, ref);
+    m_stamp = 0;
     return true;
 }
 
@@ -316,6 +330,7 @@ bool RowStore::setRow(int row, const QStringList &cells)
     const RowRef ref = encodeRow(std::span<const QStringView>(views.data(), std::size_t(views.size())));
     retire(m_index[std::size_t(row)]);
     m_index[std::size_t(row)] = ref;
+    m_stamp = 0;
     compactIfWasteful();
     return true;
 }
@@ -345,6 +360,7 @@ bool RowStore::setCell(int row, int column, QStringView text)
     m_liveBytes += total;
     retire(old);
     m_index[std::size_t(row)] = ref;
+    m_stamp = 0;
     compactIfWasteful();
     return true;
 }
@@ -356,6 +372,8 @@ bool RowStore::removeRows(int first, int count)
     for (int r = first; r < first + count; ++r)
         retire(m_index[std::size_t(r)]);
     m_index.erase(m_index.begin() + first, m_index.begin() + first + count);
+    if (count > 0)
+        m_stamp = 0;
     if (m_index.empty())
         clear();
     else
@@ -384,6 +402,7 @@ bool RowStore::removeRowSet(const std::vector<int> &rows)
         }
     }
     m_index.resize(kept);
+    m_stamp = 0;
     if (m_index.empty())
         clear();
     else
@@ -399,6 +418,7 @@ void RowStore::clear()
     m_liveBytes = 0;
     m_garbageBytes = 0;
     m_nextChunkBytes = kFirstChunkBytes;
+    m_stamp = 0;
 }
 
 void RowStore::reserve(int rows)
@@ -422,6 +442,7 @@ bool RowStore::permute(const std::vector<int> &newOrder)
     for (std::size_t i = 0; i < n; ++i)
         index[i] = m_index[std::size_t(newOrder[i])];
     m_index = std::move(index);
+    m_stamp = 0;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -68,7 +69,10 @@ public:
     // Calls visit(int column, QByteArrayView utf8) for every cell of the row, in column order,
     // in one pass over the row's bytes.
     template <typename Visitor>
-    void forEachCell(int row, Visitor &&visit) const;
+    void forEachCell(int row, Visitor &&visit) const { forEachCell(row, m_columnCount - 1, visit); }
+    // The same for the cells of columns 0..lastColumn only: the walk stops there.
+    template <typename Visitor>
+    void forEachCell(int row, int lastColumn, Visitor &&visit) const;
 
     void appendRow(const QStringList &cells);
     void appendRow(std::span<const QStringView> cells);
@@ -109,6 +113,12 @@ public:
     ListColourMode colourMode() const { return m_colourMode; }
     void setColourMode(ListColourMode mode) { m_colourMode = mode; }
 
+    // A number that names the rows as they are now: unique in the process, it changes with every
+    // change of a text, of the set of rows or of their order (not with the colour mode or a move
+    // to another store object), so that facts derived from the rows can tell whether they still
+    // hold.
+    std::uint64_t contentStamp() const;
+
     // Bytes held by the store: the chunks' full capacity, the row index and the bookkeeping.
     qint64 memoryUsage() const;
     // Bytes of rewritten or removed rows still held in the chunks.
@@ -148,15 +158,18 @@ private:
     qint64 m_liveBytes = 0;
     qint64 m_garbageBytes = 0;
     ListColourMode m_colourMode = ListColourMode::WholeTableBlue;
+    // 0 until contentStamp() is asked for after a change.
+    mutable std::uint64_t m_stamp = 0;
 };
 
 template <typename Visitor>
-void RowStore::forEachCell(int row, Visitor &&visit) const
+void RowStore::forEachCell(int row, int lastColumn, Visitor &&visit) const
 {
     if (row < 0 || row >= rowCount())
         return;
     const auto *p = reinterpret_cast<const unsigned char *>(rowBytes(row).data());
-    for (int column = 0; column < m_columnCount; ++column) {
+    const int end = std::min(lastColumn + 1, m_columnCount);
+    for (int column = 0; column < end; ++column) {
         const std::uint32_t length = row_store_detail::readLength(p);
         visit(column, QByteArrayView(reinterpret_cast<const char *>(p), qsizetype(length)));
         p += length;

@@ -42,6 +42,8 @@ DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLo
 
     NumberTextSum quantity;
     NumberTextSum amount;
+    RowNumbers numbers;
+    numbers.reserve(table.count());
     std::optional<LoadProgressThrottle> throttle;
     const int total = table.count();
     throttle.emplace(total, hooks.progressIntervalMs);
@@ -55,6 +57,7 @@ DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLo
             for (std::size_t i = 0; i + 1 < appended.numbers.size(); i += 2) {
                 quantity.add(appended.numbers[i]);
                 amount.add(appended.numbers[i + 1]);
+                numbers.append(appended.numbers[i], appended.numbers[i + 1]);
             }
             if (hooks.progress) {
                 if (const std::optional<int> step = throttle->advance(appended.last + 1))
@@ -72,6 +75,13 @@ DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLo
     result.rows.setColourMode(ListColourMode::WholeTableBlue);
     if (request.order != ListSortOrder::None && hooks.sortStarted)
         hooks.sortStarted();
-    result.sorted = applySortOrder(result.rows, layout.dateColumn, request.order);
+    if (request.order != ListSortOrder::None) {
+        const std::vector<int> order = listSortOrder(result.rows, layout.dateColumn, SortByDateTime,
+                                                     request.order == ListSortOrder::Forward);
+        result.rows.permute(order);
+        numbers = numbers.permuted(order);
+        result.sorted = true;
+    }
+    result.numbers = std::move(numbers);
     return result;
 }

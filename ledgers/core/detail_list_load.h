@@ -46,6 +46,7 @@ struct DetailListLoadResult {
     int recordCount = 0;      // the table's record count when the load began
     bool complete = false;    // every record was read (otherwise rows stop before the first unreadable one)
     ListTotals totals;        // summed in record order, before the sort
+    RowNumbers numbers;       // the numbers the totals add, per row in the order of `rows`
     bool sorted = false;      // the saved order was applied by a sort
 };
 

@@ -5,6 +5,11 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -29,22 +34,89 @@ bool hasPart(QByteArrayView cell, QByteArrayView separator, QByteArrayView term)
     }
 }
 
-// One pass over `candidates` (row indexes of `rows`), keeping those that `keep` accepts.
-template <typename Keep>
+// Rows judged by one thread before a pass is split: below this, starting threads costs more than
+// it saves.
+constexpr int RowsPerThread = 32768;
+constexpr int MaxThreads = 8;
+// How often the threads' common count is handed to the progress receiver.
+constexpr auto ProgressInterval = std::chrono::milliseconds(20);
+
+// One pass over `candidates` (row indexes of `rows`; all rows when null), keeping those that a
+// judge accepts. makeJudge() gives a judge, a callable taking a row and returning whether it is
+// kept, for each thread. A list small enough for one thread reports every row; a larger one is
+// cut into consecutive parts judged side by side, and the calling thread reports their common
+// count as it grows.
+template <typename MakeJudge>
 std::vector<int> onePass(const RowStore &rows, const std::vector<int> *candidates, int pass,
-                         const RowFilterProgress &progress, Keep &&keep)
+                         const RowFilterProgress &progress, MakeJudge &&makeJudge)
 {
     const int total = candidates ? int(candidates->size()) : rows.rowCount();
-    std::vector<int> kept;
-    kept.reserve(size_t(total));
-    for (int i = 0; i < total; ++i) {
-        const int row = candidates ? (*candidates)[size_t(i)] : i;
-        if (keep(row))
-            kept.push_back(row);
-        if (progress)
-            progress(pass, i + 1, total);
+    const auto rowAt = [candidates](int i) { return candidates ? (*candidates)[std::size_t(i)] : i; };
+    const int cores = std::max(int(std::thread::hardware_concurrency()), 1);
+    const int parts = std::clamp(total / RowsPerThread, 1, std::min(cores, MaxThreads));
+    if (parts == 1) {
+        auto keep = makeJudge();
+        std::vector<int> kept;
+        kept.reserve(std::size_t(total));
+        for (int i = 0; i < total; ++i) {
+            const int row = rowAt(i);
+            if (keep(row))
+                kept.push_back(row);
+            if (progress)
+                progress(pass, i + 1, total);
+        }
+        return kept;
     }
-    return kept;
+
+    std::vector<std::vector<int>> kept(static_cast<std::size_t>(parts));
+    std::atomic<int> judged{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int partsLeft = parts;
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(std::size_t(parts));
+        for (int t = 0; t < parts; ++t) {
+            const int first = int(qint64(total) * t / parts);
+            const int end = int(qint64(total) * (t + 1) / parts);
+            threads.emplace_back([&, first, end, out = &kept[std::size_t(t)]] {
+                auto keep = makeJudge();
+                out->reserve(std::size_t(end - first));
+                constexpr int Block = 4096;
+                for (int block = first; block < end; block += Block) {
+                    const int blockEnd = std::min(block + Block, end);
+                    for (int i = block; i < blockEnd; ++i) {
+                        const int row = rowAt(i);
+                        if (keep(row))
+                            out->push_back(row);
+                    }
+                    judged.fetch_add(blockEnd - block, std::memory_order_relaxed);
+                }
+                std::lock_guard lock(mutex);
+                if (--partsLeft == 0)
+                    finished.notify_all();
+            });
+        }
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, ProgressInterval, [&] { return partsLeft == 0; })) {
+            if (progress) {
+                lock.unlock();
+                progress(pass, judged.load(std::memory_order_relaxed), total);
+                lock.lock();
+            }
+        }
+    } // joins
+    if (progress)
+        progress(pass, total, total);
+
+    std::size_t size = 0;
+    for (const auto &part : kept)
+        size += part.size();
+    std::vector<int> all;
+    all.reserve(size);
+    for (const auto &part : kept)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 } // namespace
@@ -119,21 +191,23 @@ std::vector<int> filterRowsByCode(const RowStore &rows, int column, const QStrin
     const QByteArray sep = separator.toUtf8();
     const QByteArray x = code.x.toUtf8();
     const QByteArray y = code.y.toUtf8();
-    auto cellHas = [&](int row, const QByteArray &term) {
+    // The judges only read: one serves every thread.
+    const auto cellHas = [&](int row, const QByteArray &term) {
         return hasPart(rows.cellUtf8(row, column), sep, term);
     };
+    const auto judge = [](auto keep) { return [keep] { return keep; }; };
     switch (code.mode) {
     case FilterMode::FilterHasTerm:
-        return onePass(rows, nullptr, 1, progress, [&](int row) { return cellHas(row, x); });
+        return onePass(rows, nullptr, 1, progress, judge([&](int row) { return cellHas(row, x); }));
     case FilterMode::FilterNot:
-        return onePass(rows, nullptr, 1, progress, [&](int row) { return !cellHas(row, x); });
+        return onePass(rows, nullptr, 1, progress, judge([&](int row) { return !cellHas(row, x); }));
     case FilterMode::FilterOr:
         return onePass(rows, nullptr, 1, progress,
-                       [&](int row) { return cellHas(row, x) || cellHas(row, y); });
+                       judge([&](int row) { return cellHas(row, x) || cellHas(row, y); }));
     case FilterMode::FilterAnd: {
         const std::vector<int> first =
-            onePass(rows, nullptr, 1, progress, [&](int row) { return cellHas(row, x); });
-        return onePass(rows, &first, 2, progress, [&](int row) { return cellHas(row, y); });
+            onePass(rows, nullptr, 1, progress, judge([&](int row) { return cellHas(row, x); }));
+        return onePass(rows, &first, 2, progress, judge([&](int row) { return cellHas(row, y); }));
     }
     }
     return {};
@@ -152,20 +226,20 @@ std::vector<int> filterRowsByDate(const RowStore &rows, const QString &start, co
                                   const RowFilterProgress &progress)
 {
     // Lists hold runs of rows of one day; the verdict of the last date seen saves most parses.
-    QByteArray lastCell;
-    bool lastKept = true;
-    bool haveLast = false;
-    return onePass(rows, nullptr, 1, progress, [&](int row) {
-        const QByteArrayView cell = rows.cellUtf8(row, 0);
-        if (haveLast && cell == QByteArrayView(lastCell))
+    // Each thread keeps its own.
+    return onePass(rows, nullptr, 1, progress, [&] {
+        return [&rows, &start, &end, lastCell = QByteArray(), lastKept = true, haveLast = false](int row) mutable {
+            const QByteArrayView cell = rows.cellUtf8(row, 0);
+            if (haveLast && cell == QByteArrayView(lastCell))
+                return lastKept;
+            const QString date = QString::fromUtf8(cell);
+            const bool beforeStart = compareDateTexts(start, date).result == 1;
+            const bool afterEnd = !beforeStart && compareDateTexts(end, date).result == 0;
+            lastCell = cell.toByteArray();
+            lastKept = !beforeStart && !afterEnd;
+            haveLast = true;
             return lastKept;
-        const QString date = QString::fromUtf8(cell);
-        const bool beforeStart = compareDateTexts(start, date).result == 1;
-        const bool afterEnd = !beforeStart && compareDateTexts(end, date).result == 0;
-        lastCell = cell.toByteArray();
-        lastKept = !beforeStart && !afterEnd;
-        haveLast = true;
-        return lastKept;
+        };
     });
 }
 

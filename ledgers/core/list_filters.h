@@ -54,7 +54,9 @@ QString filterFormatTitle();
 
 // Called as the filter advances: pass is 1, or 2 for the second pass of FilterAnd; step counts
 // the rows judged in this pass (1..total), total is the number of rows the pass started with.
-// Called for every row; the receiver coalesces.
+// Called on the filter's calling thread: for every row of a small list, and for a list large
+// enough to be judged by several threads at once every few milliseconds while they work; the
+// last call of a pass that has rows has step == total.
 using RowFilterProgress = std::function<void(int pass, int step, int total)>;
 
 // The status text in front of "（i/n）" for a pass of a mode.

@@ -4,6 +4,110 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many rows one thread adds faster than several find the cells.
+constexpr int RowsPerThread = 65536;
+constexpr int MaxThreads = 8;
+
+// Quantity and amount of the rows `order` names, read by as many threads as the count calls for,
+// into a row-ordered array.
+std::vector<double> readNumbers(const RowStore &rows, int quantityColumn, int amountColumn,
+                                const std::vector<int> &order)
+{
+    const auto count = qint64(order.size());
+    std::vector<double> numbers(2 * order.size());
+    const int lastColumn = std::max(quantityColumn, amountColumn);
+    const auto readPart = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            // One walk along the row reads both cells.
+            double quantityValue = std::numeric_limits<double>::quiet_NaN();
+            double amountValue = quantityValue;
+            rows.forEachCell(order[i], lastColumn, [&](int c, QByteArrayView utf8) {
+                if (c == quantityColumn)
+                    quantityValue = totalCellNumber(utf8);
+                if (c == amountColumn)
+                    amountValue = totalCellNumber(utf8);
+            });
+            numbers[2 * i] = quantityValue;
+            numbers[2 * i + 1] = amountValue;
+        }
+    };
+    const int cores = std::max(int(std::thread::hardware_concurrency()), 1);
+    const int parts = int(std::clamp<qint64>(count / RowsPerThread, 1, std::min(cores, MaxThreads)));
+    if (parts == 1) {
+        readPart(0, order.size());
+        return numbers;
+    }
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < parts; ++t)
+        threads.emplace_back(readPart, std::size_t(count * t / parts), std::size_t(count * (t + 1) / parts));
+    threads.clear(); // joins
+    return numbers;
+}
+
+// The sums of `numbers` (quantity, amount pairs) in their order, as NumberTextSum adds cells.
+ListTotals sumsOf(const std::vector<double> &numbers)
+{
+    NumberTextSum quantity;
+    NumberTextSum amount;
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
+        quantity.add(numbers[i]);
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
+        amount.add(numbers[i + 1]);
+    return {int(numbers.size() / 2), quantity.value(), amount.value()};
+}
+
+std::vector<int> allRows(const RowStore &rows)
+{
+    std::vector<int> order(static_cast<std::size_t>(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        order[std::size_t(r)] = r;
+    return order;
+}
+
+} // namespace
+
+double totalCellNumber(QByteArrayView utf8)
+{
+    // NumberTextSum leaves out what is not finite, and skips empty cells.
+    if (utf8.isEmpty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+    // ASCII bytes read exactly as their Latin-1 text does.
+    return ascii ? numberFromText(utf8) : numberFromText(QString::fromUtf8(utf8));
+}
+
+ListTotals RowNumbers::totals() const
+{
+    return sumsOf(m_values);
+}
+
+RowNumbers RowNumbers::kept(std::span<const int> keep) const
+{
+    std::vector<double> values;
+    values.reserve(2 * keep.size());
+    for (const int row : keep) {
+        values.push_back(quantity(row));
+        values.push_back(amount(row));
+    }
+    return RowNumbers(std::move(values));
+}
+
+RowNumbers RowNumbers::permuted(const std::vector<int> &newOrder) const
+{
+    return kept(newOrder);
+}
+
+ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn, RowNumbers &numbers)
+{
+    numbers = RowNumbers(readNumbers(rows, quantityColumn, amountColumn, allRows(rows)));
+    return numbers.totals();
+}
 
 void addColumn(NumberTextSum &sum, const RowStore &rows, int column, int first, int last)
 {
@@ -21,17 +125,40 @@ ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn
 
 ListTotals rangeTotals(const RowStore &rows, int quantityColumn, int amountColumn, std::span<const RowRange> ranges)
 {
-    NumberTextSum quantity;
-    NumberTextSum amount;
-    ListTotals totals;
+    // The rows to add, range by range, clipped to the store.
+    std::vector<RowRange> clipped;
+    qint64 count = 0;
     for (const RowRange &range : ranges) {
         const int first = std::max(range.first, 0);
         const int last = std::min(range.last, rows.rowCount() - 1);
         if (first > last)
             continue;
-        totals.rows += last - first + 1;
-        addColumn(quantity, rows, quantityColumn, first, last);
-        addColumn(amount, rows, amountColumn, first, last);
+        clipped.push_back({first, last});
+        count += last - first + 1;
+    }
+    NumberTextSum quantity;
+    NumberTextSum amount;
+    ListTotals totals;
+    totals.rows = int(count);
+
+    if (count < RowsPerThread) {
+        for (const RowRange &range : clipped) {
+            addColumn(quantity, rows, quantityColumn, range.first, range.last);
+            addColumn(amount, rows, amountColumn, range.first, range.last);
+        }
+    } else {
+        // Finding and reading the cells is the cost: threads read them into a row-ordered array,
+        // and the sums add it in row order, quantity and amount apart, as one thread would.
+        std::vector<int> order;
+        order.reserve(std::size_t(count));
+        for (const RowRange &range : clipped) {
+            for (int r = range.first; r <= range.last; ++r)
+                order.push_back(r);
+        }
+        const ListTotals sums = sumsOf(readNumbers(rows, quantityColumn, amountColumn, order));
+        totals.quantity = sums.quantity;
+        totals.amount = sums.amount;
+        return totals;
     }
     totals.quantity = quantity.value();
     totals.amount = amount.value();

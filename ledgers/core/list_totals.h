@@ -3,9 +3,13 @@
 #include "common/lists/row_store.h"
 #include "common/text/number_text_sum.h"
 
+#include <QByteArrayView>
+
 #include <QString>
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 // Adds column `column` of rows first..last (0-based, inclusive) to `sum`, in row order.
 void addColumn(NumberTextSum &sum, const RowStore &rows, int column, int first, int last);
@@ -28,3 +32,39 @@ ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn
 // row order, the order the list's own totals use); `rows` of the result counts them. Ranges must
 // not overlap.
 ListTotals rangeTotals(const RowStore &rows, int quantityColumn, int amountColumn, std::span<const RowRange> ranges);
+
+// The two numbers per row that a list's totals add (quantity, amount), in row order, as the
+// totals read them from the cells; an empty cell, which adds nothing, is NaN (or 0). Kept
+// beside a list, they give the totals of any of its rows without reading the rows again, which
+// in a sorted list of a million rows means a million jumps through memory.
+class RowNumbers {
+public:
+    RowNumbers() = default;
+    explicit RowNumbers(std::vector<double> quantityAndAmount) : m_values(std::move(quantityAndAmount)) {}
+
+    int rowCount() const { return int(m_values.size() / 2); }
+    double quantity(int row) const { return m_values[2 * std::size_t(row)]; }
+    double amount(int row) const { return m_values[2 * std::size_t(row) + 1]; }
+    void append(double quantity, double amount)
+    {
+        m_values.push_back(quantity);
+        m_values.push_back(amount);
+    }
+    void reserve(int rows) { m_values.reserve(2 * std::size_t(std::max(rows, 0))); }
+
+    // The totals of every row, as listTotals gives them for the rows these numbers were read from.
+    ListTotals totals() const;
+    // The numbers of the rows `keep` names (ascending), in that order.
+    RowNumbers kept(std::span<const int> keep) const;
+    // Row newOrder[i] moves to position i (as RowStore::permute); newOrder must be a permutation.
+    RowNumbers permuted(const std::vector<int> &newOrder) const;
+
+private:
+    std::vector<double> m_values;
+};
+
+// The number a cell adds to a total (NumberTextSum::addCell), NaN for an empty cell.
+double totalCellNumber(QByteArrayView utf8);
+
+// listTotals, also giving the numbers it read, row by row.
+ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn, RowNumbers &numbers);

@@ -17,6 +17,7 @@
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/detail_list_texts.h"
 #include "ledgers/core/detail_record_changes.h"
+#include "ledgers/core/list_facts.h"
 #include "ledgers/core/list_filters.h"
 #include "ledgers/ui/cell_editing.h"
 #include "ledgers/ui/detail_list_menu.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -62,8 +64,16 @@ std::vector<RowRange> rowRangesOf(const std::vector<ListRowRange> &ranges)
 } // namespace
 
 struct DetailListPage::LoadedList {
-    DetailListLoadResult result;
+    DetailListLoadResult result; // the rows and, for loads and subsets alike, their totals
     ColumnContent content;
+    ListFacts facts; // of result.rows
+
+    // Takes the content and the facts to keep from a count of result.rows.
+    void take(CountedRows counted, const QFont &font)
+    {
+        content = measureColumnContent(counted.census, font);
+        facts = factsToKeep(result.rows, std::move(counted));
+    }
 };
 
 DetailListPage::DetailListPage(LedgerSide side, const DetailListsContext &context, SelectionAnchor &anchor,
@@ -231,7 +241,10 @@ void DetailListPage::startLoadFrom(const RecordTable *table, std::shared_ptr<con
             hooks.sortStarted = [&job, sortingText] { job.showMessage(sortingText); };
             LoadedList loaded;
             loaded.result = loadDetailList(*table, request, hooks);
-            loaded.content = measureColumnContent(loaded.result.rows, font);
+            CountedRows counted;
+            counted.census = ColumnCensus::ofRows(loaded.result.rows, censusFoldsDigits(font));
+            counted.numbers = std::move(loaded.result.numbers);
+            loaded.take(std::move(counted), font);
             return loaded;
         },
         [page = QPointer<DetailListPage>(this), hold, ownTable, finished](LoadedList loaded) mutable {
@@ -250,6 +263,7 @@ void DetailListPage::finishLoad(LoadedList loaded, bool ownTable)
     DetailListLoadResult &result = loaded.result;
     const DetailListLoadRequest request = result.request;
     m_model->setRows(std::move(result.rows));
+    m_facts = std::move(loaded.facts);
     // The list replaced was built on the reader threads' arenas, which would keep its memory
     // (a million rows are hundreds of megabytes) for the next load: each reload would grow the
     // process.
@@ -302,12 +316,16 @@ void DetailListPage::startSubset(const SubsetWork &work, const std::function<voi
     m_model->setColourMode(ListColourMode::SubsetRed);
     m_order.jobStarted();
     const QFont font = m_list->font();
+    const int quantityColumn = m_layout.quantityColumn;
+    const int amountColumn = m_layout.amountColumn;
     m_context.jobs->run(
-        [work, font](JobContext &job) {
+        [work, font, quantityColumn, amountColumn](JobContext &job) {
             LoadedList subset;
             subset.result.rows = work(job);
             subset.result.rows.setColourMode(ListColourMode::SubsetRed);
-            subset.content = measureColumnContent(subset.result.rows, font);
+            CountedRows counted = countRows(subset.result.rows, quantityColumn, amountColumn, censusFoldsDigits(font));
+            subset.result.totals = counted.totals;
+            subset.take(std::move(counted), font);
             return subset;
         },
         [page = QPointer<DetailListPage>(this), finished](LoadedList subset) {
@@ -319,7 +337,9 @@ void DetailListPage::startSubset(const SubsetWork &work, const std::function<voi
 void DetailListPage::deliverSubset(LoadedList subset, const std::function<void()> &finished)
 {
     m_model->setRows(std::move(subset.result.rows));
-    showTotals();
+    m_facts = std::move(subset.facts);
+    showSelectionTotals();
+    showListTotals(subset.result.totals);
     fitColumnsNow(subset.content, true, -1);
     if (finished)
         finished();
@@ -330,16 +350,25 @@ void DetailListPage::narrowRows(NarrowWork pick, std::function<void()> finished)
 {
     m_order.whenIdle([this, pick = std::move(pick), finished = std::move(finished)] {
         auto rows = std::make_shared<RowStore>(m_model->takeRows());
+        // The facts go with the rows they were taken from; the job gives back those of the rows it
+        // keeps.
+        ListFacts facts = std::exchange(m_facts, {});
         rows->setColourMode(ListColourMode::SubsetRed);
         m_model->setColourMode(ListColourMode::SubsetRed);
         m_order.jobStarted();
+        const QFont font = m_list->font();
+        const int quantityColumn = m_layout.quantityColumn;
+        const int amountColumn = m_layout.amountColumn;
         m_context.jobs->run(
-            [pick, rows](JobContext &job) {
-                LoadedList subset;
+            [pick, rows, facts, font, quantityColumn, amountColumn](JobContext &job) {
                 // The rows are this job's alone until they come back.
-                keepOnlyRows(*rows, pick(*rows, job));
+                const std::vector<int> keep = pick(*rows, job);
+                CountedRows counted =
+                    narrowRowsCounted(*rows, keep, facts, quantityColumn, amountColumn, censusFoldsDigits(font));
+                LoadedList subset;
                 subset.result.rows = std::move(*rows);
-                subset.content = measureColumnContent(subset.result.rows);
+                subset.result.totals = counted.totals;
+                subset.take(std::move(counted), font);
                 return subset;
             },
             [page = QPointer<DetailListPage>(this), finished](LoadedList subset) {
@@ -391,7 +420,9 @@ void DetailListPage::startDateSort(bool ascending, const QString &finalMessage)
         },
         [page = QPointer<DetailListPage>(this), hold, ascending, finalMessage](std::vector<int> order) mutable {
             if (page) {
+                const bool factsHeld = page->m_facts.holdsFor(page->m_model->rows());
                 page->m_model->permuteRows(order);
+                page->m_facts = factsHeld ? permutedFacts(page->m_facts, page->m_model->rows(), order) : ListFacts();
                 page->m_context.status->showMessage(detail_list_texts::sorted(page->m_side, ascending));
                 if (!finalMessage.isEmpty())
                     page->m_context.status->showMessage(finalMessage);
@@ -466,9 +497,17 @@ void DetailListPage::showSelectionTotals()
 
 // --- columns -------------------------------------------------------------------------------
 
+ColumnContent DetailListPage::currentContent() const
+{
+    if (m_facts.holdsFor(m_model->rows()) && m_facts.census
+        && m_facts.census->foldDigits() == censusFoldsDigits(m_list->font()))
+        return measureColumnContent(*m_facts.census, m_list->font());
+    return measureColumnContent(m_model->rows(), m_list->font());
+}
+
 void DetailListPage::fitColumnsNow(bool hideEmpty, int keepColumn)
 {
-    fitColumnsNow(measureColumnContent(m_model->rows(), m_list->font()), hideEmpty, keepColumn);
+    fitColumnsNow(currentContent(), hideEmpty, keepColumn);
 }
 
 void DetailListPage::fitColumnsNow(const ColumnContent &content, bool hideEmpty, int keepColumn)
@@ -487,7 +526,7 @@ void DetailListPage::fitColumns()
 void DetailListPage::hideEmptyColumns(int keepColumn)
 {
     m_order.whenIdle([this, keepColumn] {
-        for (const int c : emptyColumnsToHide(measureColumnContent(m_model->rows()), keepColumn))
+        for (const int c : emptyColumnsToHide(currentContent(), keepColumn))
             m_list->setColumnShownWidth(c, 0);
     });
 }

@@ -3,6 +3,7 @@
 #include "common/store/account_settings.h"
 #include "common/store/ledger_side.h"
 #include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/list_facts.h"
 #include "ledgers/core/list_selection.h"
 #include "ledgers/core/list_totals.h"
 #include "ledgers/ui/detail_list_view.h"
@@ -180,6 +181,8 @@ private:
     void deliverSubset(LoadedList subset, const std::function<void()> &finished);
     // `finalMessage`, when given, is shown after the sort's own messages.
     void startDateSort(bool ascending, const QString &finalMessage = {});
+    // The column facts of the rows the list holds, from the kept census while it holds.
+    ColumnContent currentContent() const;
     void fitColumnsNow(bool hideEmpty, int keepColumn);
     void fitColumnsNow(const ColumnContent &content, bool hideEmpty, int keepColumn);
     void showListTotals(const ListTotals &totals);
@@ -202,6 +205,9 @@ private:
     CellEditing *m_cellEditing = nullptr;
 
     ListJobOrder m_order;
+    // Counted facts of the rows the list holds (they say whether they still hold), so that a
+    // filter counts only the rows that leave. Handed to a filter's job while it runs.
+    ListFacts m_facts;
     std::function<void()> m_printPage;
 
     SelectionAnchor &m_anchor;

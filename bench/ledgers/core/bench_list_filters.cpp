@@ -1,11 +1,14 @@
 #include "common/text/date_text.h"
 #include "ledgers/core/list_filters.h"
+#include "ledgers/core/list_totals.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDate>
 #include <QStringList>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -91,6 +94,76 @@ void keptRowsCopy(benchmark::State &state)
     }
 }
 BENCHMARK(keptRowsCopy)->Unit(benchmark::kMillisecond);
+
+// Rows as the demo accounts write them (items: a letter A-F, a number 1-400 and a colour; sizes,
+// quantity and amount filled), shown in an order that has nothing to do with where they lie in
+// memory, as after a sort by date of records appended in another order.
+const RowStore &demoItemList()
+{
+    static const RowStore store = [] {
+        RowStore rows(kColumns);
+        rows.reserve(kRows);
+        std::mt19937 random(20240306);
+        const QString colours[] = {QStringLiteral("红"), QStringLiteral("蓝"), QStringLiteral("黑"),
+                                   QStringLiteral("白"), QStringLiteral("灰")};
+        QStringList cells(kColumns);
+        for (int r = 0; r < kRows; ++r) {
+            cells[0] = dateText(QDate(2021, 1, 1).addDays(int(random() % 2000)));
+            cells[1] = QStringLiteral("温州华辰鞋业%1").arg(random() % 60);
+            cells[2] = QStringLiteral("%1%2/%3").arg(QChar(u'A' + int(random() % 6))).arg(random() % 400 + 1)
+                           .arg(colours[random() % 5]);
+            cells[3] = QString::number(3 + random() % 9);
+            int quantity = 0;
+            for (int size = 4; size < 41; ++size) {
+                const int q = random() % 3 == 0 ? int(random() % 200) : 0;
+                cells[size] = q ? QString::number(q) : QString();
+                quantity += q;
+            }
+            cells[41] = QString::number(quantity);
+            cells[42] = QString::number(quantity * 7.5);
+            cells[43] = QStringLiteral("双");
+            cells[47] = QString::number(r + 1);
+            rows.appendRow(cells);
+        }
+        std::vector<int> order(static_cast<std::size_t>(kRows));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        rows.permute(order);
+        return rows;
+    }();
+    return store;
+}
+
+// The summary bar's totals over such a list, every row.
+void listTotalsOverShuffledRows(benchmark::State &state)
+{
+    const RowStore &rows = demoItemList();
+    for (auto _ : state) {
+        const ListTotals totals = listTotals(rows, 41, 42);
+        benchmark::DoNotOptimize(totals);
+    }
+}
+BENCHMARK(listTotalsOverShuffledRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// Two filters in a row as the list runs them, each narrowing the rows it holds in place: "not A38"
+// on every row, then "A1 or B246" on the rows left.
+void advancedFilterChainNarrowingInPlace(benchmark::State &state)
+{
+    const RowStore &rows = demoItemList();
+    const FilterCode notCode{FilterMode::FilterNot, QStringLiteral("A38"), {}};
+    const FilterCode orCode{FilterMode::FilterOr, QStringLiteral("A1"), QStringLiteral("B246")};
+    for (auto _ : state) {
+        state.PauseTiming();
+        RowStore held = rows.copy();
+        state.ResumeTiming();
+        keepOnlyRows(held, filterRowsByCode(held, 2, QStringLiteral("/"), notCode, [](int, int, int) {}));
+        state.counters["after_not"] = held.rowCount();
+        keepOnlyRows(held, filterRowsByCode(held, 2, QStringLiteral("/"), orCode, [](int, int, int) {}));
+        state.counters["after_or"] = held.rowCount();
+    }
+}
+BENCHMARK(advancedFilterChainNarrowingInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void dateRangeFilter(benchmark::State &state)
 {

@@ -11,6 +11,13 @@
 //   BM_DeleteOneSalesRow     删除数据 on one selected row of a 400,000-record sales list, from the
 //                            answered question to the list without the row and "删除成功！"
 //                            (x_raw_read: over a plain read of the table file, raw_read_ms).
+//   BM_FilterChainOnSalesList 高级筛选 twice on the loaded list, as the panel runs it: "not X" on
+//                            every row, then "Y or Z" on the rows left (X, Y, Z item codes of the
+//                            list, so that each filter removes rows), each timed from the
+//                            panel's 筛选 to "高级搜索操作完成！" with the list repainted (not_s,
+//                            or_s; the iteration time is their sum), with the processor time of
+//                            all threads (not_cpu_s, or_cpu_s), which the machine's load hardly
+//                            changes.
 // Counters: peak_rss_mb is the process's peak resident size so far (getrusage ru_maxrss).
 //
 // The accounts are generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-ledgers)
@@ -30,6 +37,7 @@
 #include "ledgers/core/detail_list_texts.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/detail_lists.h"
+#include "ledgers/ui/list_filter_panels.h"
 #include "bench/support/bench_support.h"
 
 #include <QApplication>
@@ -37,11 +45,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTabWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -374,6 +385,87 @@ void BM_DeleteOneSalesRow(benchmark::State &state)
     const double raw = rawReadSeconds(frame->session.currentAccountFolder + QStringLiteral("销售详细.edb"));
     state.counters["raw_read_ms"] = raw * 1e3;
     state.counters["x_raw_read"] = raw > 0 ? total / double(state.iterations()) / raw : 0;
+// Processor seconds the process has used so far, all threads.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `code` through the sales panel as 筛选 does and waits for the list to be repainted with
+// the result. The seconds it took, or a negative figure when the run did not end as it should;
+// `cpu` gets the processor seconds of all threads meanwhile.
+double runSalesFilter(Frame &frame, AdvancedFilterPanel &panel, const QString &code, double &cpu)
+{
+    const double cpuStart = processCpuSeconds();
+    const auto start = Clock::now();
+    panel.openPanel();
+    panel.codeEdit()->setText(code);
+    panel.runFilter();
+    if (!frame.jobs.waitForIdle(3600000))
+        return -1;
+    QCoreApplication::processEvents();
+    if (frame.status.message() != QStringLiteral("高级搜索操作完成！"))
+        return -1;
+    cpu = processCpuSeconds() - cpuStart;
+    return secondsSince(start);
+}
+
+// The part in front of the first "/" of an item cell.
+QString itemCode(const RowStore &rows, int row)
+{
+    return rows.cell(row, 2).section(u'/', 0, 0);
+}
+
+// Two chained filters on the demo items: "not X" with an item code of the list (about one row in
+// two hundred goes), then "Y or Z" with two other codes on the rows left.
+void BM_FilterChainOnSalesList(benchmark::State &state)
+{
+    const int sales = int(state.range(0));
+    double notSeconds = 0;
+    double orSeconds = 0;
+    double notCpu = 0;
+    double orCpu = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<Frame> frame = loginAndShow(sales);
+        if (!frame || frame->lists->sales().model()->rowCount() != sales) {
+            state.SkipWithError("cannot load the account");
+            return;
+        }
+        const RowStore &rows = frame->lists->sales().model()->rows();
+        const QString x = itemCode(rows, 0);
+        QString y;
+        QString z;
+        for (int r = 1; r < rows.rowCount() && z.isEmpty(); ++r) {
+            const QString code = itemCode(rows, r);
+            if (code == x || code == y)
+                continue;
+            (y.isEmpty() ? y : z) = code;
+        }
+        AdvancedFilterPanel panel(LedgerSide::Sales, frame->lists->sales(), frame->status, frame->prompter,
+                                  &frame->window);
+        double cpu = 0;
+        const double notTime = runSalesFilter(*frame, panel, QStringLiteral("not ") + x, cpu);
+        notCpu += cpu;
+        const int afterNot = frame->lists->sales().model()->rowCount();
+        const double orTime = runSalesFilter(*frame, panel, y + QStringLiteral(" or ") + z, cpu);
+        orCpu += cpu;
+        if (notTime < 0 || orTime < 0) {
+            state.SkipWithError("a filter did not finish");
+            return;
+        }
+        notSeconds += notTime;
+        orSeconds += orTime;
+        state.SetIterationTime(notTime + orTime);
+        state.counters["rows_after_not"] = afterNot;
+        state.counters["rows_after_or"] = frame->lists->sales().model()->rowCount();
+    }
+    state.counters["not_s"] = notSeconds / double(state.iterations());
+    state.counters["or_s"] = orSeconds / double(state.iterations());
+    state.counters["not_cpu_s"] = notCpu / double(state.iterations());
+    state.counters["or_cpu_s"] = orCpu / double(state.iterations());
 }
 
 } // namespace
@@ -387,6 +479,8 @@ ZELQUOR_LOAD_BENCHMARK(BM_LoadSalesListCore);
 ZELQUOR_LOAD_BENCHMARK(BM_OpenAndShowSalesList);
 BENCHMARK(BM_ReloadSalesListMemory)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteOneSalesRow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChainOnSalesList)->Arg(1000000)->Iterations(1)->Repetitions(3)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoginPeakMemory)->Arg(10000)->Arg(1000000)->Iterations(1)->Repetitions(3)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lists/column_census.h"
 #include "common/lists/row_store.h"
 
 #include <QFont>
@@ -26,6 +27,11 @@ struct ColumnContent {
 // all equally wide), and only the texts that can be the widest are laid out at all; large stores
 // are scanned by several threads at once.
 ColumnContent measureColumnContent(const RowStore &rows, const QFont &font);
+// The same from a census of the rows, which must fold digits as censusFoldsDigits(font) says.
+// Costs the census's distinct texts, not its rows.
+ColumnContent measureColumnContent(const ColumnCensus &census, const QFont &font);
+// Whether a census measured in `font` may fold digits: the font's digits are equally wide.
+bool censusFoldsDigits(const QFont &font);
 // The same in the application's font, which every list view of the program uses.
 ColumnContent measureColumnContent(const RowStore &rows);
 

@@ -441,3 +441,56 @@ TEST(RowStore, RemovesARowSetLikeOneByOneFromTheHighest)
         expectSame(store, model);
     }
 }
+
+namespace {
+
+// Every change of texts, rows or order gives a new stamp; reading, the colour and a move do not.
+TEST(RowStore, ContentStampFollowsEveryChangeOfTheRows)
+{
+    RowStore store(2);
+    store.appendRow(QStringList{QStringLiteral("a"), QStringLiteral("1")});
+    store.appendRow(QStringList{QStringLiteral("b"), QStringLiteral("2")});
+    store.appendRow(QStringList{QStringLiteral("c"), QStringLiteral("3")});
+    std::vector<std::uint64_t> seen{store.contentStamp()};
+    const auto expectNew = [&](const char *what) {
+        const std::uint64_t stamp = store.contentStamp();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), stamp), 0) << what;
+        EXPECT_EQ(store.contentStamp(), stamp) << what << ": asked twice";
+        seen.push_back(stamp);
+    };
+    const auto expectSameStamp = [&](const char *what) { EXPECT_EQ(store.contentStamp(), seen.back()) << what; };
+
+    store.appendRow(QStringList{QStringLiteral("d")});
+    expectNew("appendRow");
+    std::string encoded;
+    RowStore::encodeRow(std::vector<QStringView>{u"e"}, 2, encoded);
+    store.appendEncodedRow(encoded);
+    expectNew("appendEncodedRow");
+    store.insertRow(1, QStringList{QStringLiteral("x")});
+    expectNew("insertRow");
+    store.setRow(0, QStringList{QStringLiteral("y")});
+    expectNew("setRow");
+    store.setCell(2, 1, u"z");
+    expectNew("setCell");
+    store.permute({1, 0, 2, 3, 4, 5});
+    expectNew("permute");
+    store.removeRow(5);
+    expectNew("removeRows");
+    store.removeRowSet({0, 2});
+    expectNew("removeRowSet");
+
+    (void)store.row(0);
+    store.setColourMode(ListColourMode::SubsetRed);
+    store.reserve(100);
+    store.removeRows(0, 0);
+    expectSameStamp("reading, colour, reserve, removing nothing");
+    RowStore moved = std::move(store);
+    EXPECT_EQ(moved.contentStamp(), seen.back());
+    EXPECT_NE(store.contentStamp(), seen.back()) << "the emptied store names other rows";
+    const RowStore copy = moved.copy();
+    EXPECT_NE(copy.contentStamp(), moved.contentStamp());
+    moved.clear();
+    EXPECT_NE(moved.contentStamp(), seen.back());
+}
+
+} // namespace

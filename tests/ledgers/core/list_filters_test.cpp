@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -126,6 +128,63 @@ TEST(AdvancedFilter, ProgressCountsEachPassFromItsOwnRows)
     EXPECT_EQ(filterPassText(FilterMode::FilterAnd, 1), QStringLiteral("正在搜索内容，请稍候..."));
     EXPECT_EQ(filterPassText(FilterMode::FilterAnd, 2), QStringLiteral("正在处理数据，请稍候..."));
     EXPECT_EQ(filterPassText(FilterMode::FilterOr, 1), QStringLiteral("正在处理数据，请稍候..."));
+}
+
+// The plain reading of a filter: each cell cut with QString::split, the parts compared as texts.
+bool plainHasPart(const QString &cell, const QString &separator, const QString &term)
+{
+    if (cell.isEmpty())
+        return false;
+    return (separator.isEmpty() ? QStringList{cell} : cell.split(separator)).contains(term);
+}
+
+// Lists long enough to be judged by several threads at once keep the rows that one plain pass
+// keeps, in order, and report their progress ending at the last row.
+TEST(AdvancedFilter, ThreadedPassesKeepWhatAPlainPassKeeps)
+{
+    std::mt19937 random(17);
+    const QStringList items = {QStringLiteral("A12/红"), QStringLiteral("A12"), QStringLiteral("A123/红"),
+                               QStringLiteral("B7/A12x"), QString(), QStringLiteral("红/B7"), QStringLiteral("A12//红")};
+    RowStore rows(3);
+    for (int r = 0; r < 200000; ++r)
+        rows.appendRow(QStringList{QStringLiteral("2024年3月%1日").arg(1 + r % 28), items[qsizetype(random() % items.size())]});
+    const FilterCode codes[] = {{FilterMode::FilterHasTerm, "A12", {}}, {FilterMode::FilterNot, "A12", {}},
+                                {FilterMode::FilterOr, "A12", "B7"},     {FilterMode::FilterAnd, "A12", "红"},
+                                {FilterMode::FilterHasTerm, "", {}}};
+    for (const FilterCode &code : codes) {
+        SCOPED_TRACE(code.x.toStdString() + " " + std::to_string(int(code.mode)));
+        std::vector<int> expected;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString cell = rows.cell(r, 1);
+            const bool x = plainHasPart(cell, "/", code.x);
+            const bool y = plainHasPart(cell, "/", code.y);
+            const bool keep = code.mode == FilterMode::FilterHasTerm ? x
+                : code.mode == FilterMode::FilterNot                 ? !x
+                : code.mode == FilterMode::FilterOr                  ? x || y
+                                                                     : x && y;
+            if (keep)
+                expected.push_back(r);
+        }
+        std::vector<std::tuple<int, int, int>> seen;
+        EXPECT_EQ(filterRowsByCode(rows, 1, "/", code, [&](int pass, int step, int total) { seen.emplace_back(pass, step, total); }),
+                  expected);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(std::get<1>(seen.back()), std::get<2>(seen.back()));
+        EXPECT_EQ(std::get<0>(seen.back()), code.mode == FilterMode::FilterAnd ? 2 : 1);
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            if (std::get<0>(seen[i]) == std::get<0>(seen[i - 1])) {
+                EXPECT_LE(std::get<1>(seen[i - 1]), std::get<1>(seen[i]));
+            }
+        }
+    }
+    // The date filter's threads each keep their own last verdict.
+    std::vector<int> inRange;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int day = 1 + r % 28;
+        if (day >= 5 && day <= 20)
+            inRange.push_back(r);
+    }
+    EXPECT_EQ(filterRowsByDate(rows, QStringLiteral("2024年3月5日"), QStringLiteral("2024年3月20日")), inRange);
 }
 
 TEST(AdvancedFilter, KeptRowsCopiesTheRowsInOrder)

@@ -1,5 +1,6 @@
 #include "common/store/table_catalog.h"
 #include "common/ui/lists/row_store_model.h"
+#include "common/ui/lists/list_view.h"
 #include "ledgers/ui/detail_list_menu.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/list_filter_panels.h"
@@ -87,6 +88,33 @@ private slots:
         QCOMPARE(f.purchases().model()->rows().colourMode(), ListColourMode::WholeTableBlue);
         QCOMPARE(f.purchases().model()->rowCount(), 1);
         QVERIFY(f.prompter.calls().empty());
+    }
+
+    // The list keeps counted facts of its rows for the filters (the numbers its totals add, the
+    // census its fitting reads). A sort reorders them with the rows; an edit of a cell makes them
+    // stale, and the next filter shows what the rows hold now.
+    void filtersFollowSortsAndEditsOfTheRows()
+    {
+        FilterWindow f;
+        QVERIFY(f.open());
+        f.sales().sortForward();
+        QVERIFY(f.settle());
+        QVERIFY(f.runSalesCode(u"not 蓝"_s));
+        QCOMPARE(f.salesColumn(2), (QStringList{u"A12/红"_s, u"A12"_s, u"A123/红"_s, u""_s}));
+        QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"23");
+
+        // The row without an item gets a long one and the quantity 1000 (it had 16); then one row
+        // of four leaves, so the kept facts would be used if they were taken for current.
+        RowStoreModel &model = *f.sales().model();
+        const int quantity = f.sales().layout().quantityColumn;
+        const QString longItem = u"B9/特别长的一段货号说明文字"_s;
+        QVERIFY(model.setCell(3, quantity, u"1000"_s));
+        QVERIFY(model.setCell(3, 2, longItem));
+        QVERIFY(f.runSalesCode(u"not A123"_s));
+        QCOMPARE(f.salesColumn(2), (QStringList{u"A12/红"_s, u"A12"_s, longItem}));
+        QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"1003");
+        auto *list = f.sales().list();
+        QCOMPARE(list->columnWidth(2), list->fittedWidth(2, {longItem}));
     }
 
     void malformedCodeLeavesTheListAndTheCode()

@@ -111,6 +111,40 @@ TEST(ColumnContentTest, ThreadedScanOfABigStore)
     EXPECT_EQ(widths.width(content.widest[0].front()), bruteForceWidest(numbers, QGuiApplication::font()));
 }
 
+// A census that has followed rows leaving measures as the rows that stay do when walked cell by
+// cell: the same columns with text, and widest texts as wide as the widest cell left.
+TEST(ColumnContentTest, ACensusAfterRowsLeftMeasuresAsTheRowsLeft)
+{
+    RowStore rows(3);
+    QRandomGenerator random(5);
+    for (int i = 0; i < 90000; ++i) {
+        const bool wide = i % 1000 == 7; // the widest texts leave with these rows
+        rows.appendRow(QStringList{QString::number(random.bounded(100000)),
+                                   wide ? u"温州华辰制鞋有限公司第%1分厂"_s.arg(i) : u"甲%1"_s.arg(i % 50),
+                                   wide ? u"x"_s : QString()});
+    }
+    const QFont font = QGuiApplication::font();
+    const bool fold = censusFoldsDigits(font);
+    ColumnCensus census = ColumnCensus::ofRows(rows, fold);
+    std::vector<int> leaving;
+    std::vector<int> staying;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        (i % 1000 == 7 ? leaving : staying).push_back(i);
+    census.subtract(ColumnCensus::ofRows(rows, leaving, fold));
+    const ColumnContent content = measureColumnContent(census, font);
+
+    const RowStore left = rows.copyRows(staying);
+    EXPECT_EQ(content.hasText, (std::vector<bool>{true, true, false}));
+    TextWidths widths(font);
+    for (int c = 0; c < 2; ++c) {
+        QStringList texts;
+        for (int r = 0; r < left.rowCount(); ++r)
+            texts << left.cell(r, c);
+        ASSERT_FALSE(content.widest[std::size_t(c)].isEmpty());
+        EXPECT_EQ(widths.width(content.widest[std::size_t(c)].front()), bruteForceWidest(texts, font)) << c;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -1,0 +1,217 @@
+#include "common/lists/column_census.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+// Below this many rows one thread is quicker than starting more.
+constexpr int RowsPerThread = 50000;
+constexpr int MaxThreads = 8;
+
+char folded(char c, bool fold)
+{
+    return fold && c >= '1' && c <= '9' ? '0' : c;
+}
+
+} // namespace
+
+std::size_t ColumnCensus::KeyHash::operator()(std::string_view text) const
+{
+    // FNV-1a over the folded bytes; cells are short.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= std::uint8_t(folded(c, fold));
+        hash *= 1099511628211ull;
+    }
+    return std::size_t(hash ^ (hash >> 32));
+}
+
+bool ColumnCensus::KeyEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    if (!fold)
+        return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (folded(a[i], true) != folded(b[i], true))
+            return false;
+    }
+    return true;
+}
+
+ColumnCensus::ColumnCensus(int columnCount, bool foldDigits)
+    : m_foldDigits(foldDigits)
+{
+    m_columns.reserve(std::size_t(std::max(columnCount, 0)));
+    for (int c = 0; c < columnCount; ++c)
+        m_columns.emplace_back(Texts(0, KeyHash{foldDigits}, KeyEqual{foldDigits}));
+}
+
+void ColumnCensus::count(int column, std::string_view text)
+{
+    if (text.empty())
+        return;
+    Column &col = m_columns[std::size_t(column)];
+    const KeyEqual equal{m_foldDigits};
+    if (col.last && equal(col.last->first, text)) {
+        ++col.last->second;
+        return;
+    }
+    auto it = col.texts.find(text);
+    if (it == col.texts.end()) {
+        it = col.texts.emplace(std::string(text), 0).first;
+        ++m_textCount;
+    }
+    ++it->second;
+    col.last = &*it;
+}
+
+void ColumnCensus::uncount(int column, std::string_view text)
+{
+    if (text.empty())
+        return;
+    Column &col = m_columns[std::size_t(column)];
+    const auto it = col.texts.find(text);
+    if (it == col.texts.end())
+        return; // never counted: nothing to take
+    if (--it->second > 0)
+        return;
+    if (col.last == &*it)
+        col.last = nullptr;
+    col.texts.erase(it);
+    --m_textCount;
+}
+
+void ColumnCensus::addEncodedRow(const char *encoded)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(encoded);
+    for (int c = 0; c < columnCount(); ++c) {
+        const std::uint32_t length = row_store_detail::readLength(p);
+        if (length)
+            count(c, std::string_view(reinterpret_cast<const char *>(p), length));
+        p += length;
+    }
+}
+
+void ColumnCensus::addRow(const RowStore &rows, int row)
+{
+    const int columns = std::min(columnCount(), rows.columnCount());
+    rows.forEachCell(row, [&](int c, QByteArrayView utf8) {
+        if (c < columns && !utf8.isEmpty())
+            count(c, std::string_view(utf8.data(), std::size_t(utf8.size())));
+    });
+}
+
+void ColumnCensus::removeRow(const RowStore &rows, int row)
+{
+    const int columns = std::min(columnCount(), rows.columnCount());
+    rows.forEachCell(row, [&](int c, QByteArrayView utf8) {
+        if (c < columns && !utf8.isEmpty())
+            uncount(c, std::string_view(utf8.data(), std::size_t(utf8.size())));
+    });
+}
+
+void ColumnCensus::merge(const ColumnCensus &other)
+{
+    for (std::size_t c = 0; c < m_columns.size() && c < other.m_columns.size(); ++c) {
+        Texts &texts = m_columns[c].texts;
+        for (const auto &[text, n] : other.m_columns[c].texts) {
+            auto it = texts.find(std::string_view(text));
+            if (it == texts.end()) {
+                texts.emplace(text, n);
+                ++m_textCount;
+            } else {
+                it->second += n;
+            }
+        }
+    }
+}
+
+void ColumnCensus::subtract(const ColumnCensus &other)
+{
+    for (std::size_t c = 0; c < m_columns.size() && c < other.m_columns.size(); ++c) {
+        Column &col = m_columns[c];
+        for (const auto &[text, n] : other.m_columns[c].texts) {
+            const auto it = col.texts.find(std::string_view(text));
+            if (it == col.texts.end())
+                continue; // never counted here: nothing to take
+            it->second -= n;
+            if (it->second > 0)
+                continue;
+            if (col.last == &*it)
+                col.last = nullptr;
+            col.texts.erase(it);
+            --m_textCount;
+        }
+    }
+}
+
+bool ColumnCensus::hasText(int column) const
+{
+    return column >= 0 && column < columnCount() && !m_columns[std::size_t(column)].texts.empty();
+}
+
+bool ColumnCensus::sameCounts(const ColumnCensus &other) const
+{
+    if (columnCount() != other.columnCount() || m_foldDigits != other.m_foldDigits)
+        return false;
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        const Texts &mine = m_columns[c].texts;
+        const Texts &theirs = other.m_columns[c].texts;
+        if (mine.size() != theirs.size())
+            return false;
+        for (const auto &[text, n] : mine) {
+            const auto it = theirs.find(std::string_view(text));
+            if (it == theirs.end() || it->second != n)
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Censuses of consecutive parts of `n` items, made by `countPart(census, first, last)` on as
+// many threads as the size calls for, merged in order.
+template <typename CountPart>
+ColumnCensus censusInParts(int n, int columns, bool foldDigits, CountPart countPart)
+{
+    const int cores = std::max(int(std::thread::hardware_concurrency()), 1);
+    const int threads = std::clamp(n / RowsPerThread, 1, std::min(cores, MaxThreads));
+    std::vector<ColumnCensus> parts(std::size_t(threads), ColumnCensus(columns, foldDigits));
+    if (threads == 1) {
+        countPart(parts[0], 0, n - 1);
+    } else {
+        // Reading a store from several threads is safe while nobody changes it.
+        std::vector<std::jthread> workers;
+        for (int t = 0; t < threads; ++t) {
+            const int first = int(qint64(n) * t / threads);
+            const int last = int(qint64(n) * (t + 1) / threads) - 1;
+            workers.emplace_back([&countPart, &part = parts[std::size_t(t)], first, last] { countPart(part, first, last); });
+        }
+    }
+    for (int t = 1; t < threads; ++t)
+        parts[0].merge(parts[std::size_t(t)]);
+    return std::move(parts[0]);
+}
+
+} // namespace
+
+ColumnCensus ColumnCensus::ofRows(const RowStore &rows, bool foldDigits)
+{
+    return censusInParts(rows.rowCount(), rows.columnCount(), foldDigits,
+                         [&rows](ColumnCensus &census, int first, int last) {
+                             for (int r = first; r <= last; ++r)
+                                 census.addRow(rows, r);
+                         });
+}
+
+ColumnCensus ColumnCensus::ofRows(const RowStore &rows, std::span<const int> subset, bool foldDigits)
+{
+    return censusInParts(int(subset.size()), rows.columnCount(), foldDigits,
+                         [&rows, subset](ColumnCensus &census, int first, int last) {
+                             for (int i = first; i <= last; ++i)
+                                 census.addRow(rows, subset[std::size_t(i)]);
+                         });
+}
