@@ -1,11 +1,17 @@
 // Rankings and monthly statistics on a generated account of 1,000,000 sales records (tables
-// protected with the standard KDF cost), as the report pages run them on the job runner:
+// protected with the standard KDF cost), as the report pages and the query server run them:
+//   BM_RawFileRead          the sales table file's bytes read plainly (no decryption): the floor;
 //   BM_SharedTableRead      every record's five figures (订单时间, 厂商地址, 配送物品, 物品数量,
-//                           物品总额) read and dropped: the read that every build below shares;
+//                           物品总额) read and dropped in one pass;
 //   BM_RankingBuild         read, group, sort and number a full ranking (rows ready to show);
-//   BM_MonthlyStatistics    read and sum one year's months.
-// Counters: beyond_read_s is the build's time minus the shared read's best time; peak_rss_mb is
-// the process's peak resident size so far (getrusage ru_maxrss).
+//   BM_RangeRankingBuild    the sole ranking limited to a date range: none of the records, one
+//                           year of six, all of them;
+//   BM_MonthlyStatistics    one year's months as the ledger sums them, then every record's as the
+//                           server does.
+// Counters: best_s is the fastest iteration; x_raw_read is best_s over the raw file read;
+// x_sole_ranking is best_s over the full sole ranking's best_s (at most 1 is the aim for the
+// statistics and the range rankings); beyond_read_s is best_s minus the shared read's; peak_rss_mb
+// is the process's peak resident size so far (getrusage ru_maxrss).
 //
 // The account is generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-ledgers,
 // shared with bench_ledgers) in a child process, so that its memory does not count in the peak.
@@ -18,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +36,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const QString Password = QStringLiteral("bench2024");
-constexpr int SalesRecords = 1000000;
+// ZELQUOR_BENCH_RECORDS sets another size (a small one for a profile under callgrind).
+const int SalesRecords = [] {
+    bool ok = false;
+    const int configured = qEnvironmentVariableIntValue("ZELQUOR_BENCH_RECORDS", &ok);
+    return ok && configured > 0 ? configured : 1000000;
+}();
 
 double secondsSince(Clock::time_point start)
 {
@@ -79,11 +91,14 @@ const RecordTable &salesTable()
     return account().table(TableId::SalesDetail);
 }
 
+double g_bestRawRead = 0;
 double g_bestSharedRead = 0;
+double g_bestSoleRanking = 0;
 
-// Times `work` per iteration and reports it against the shared read.
+// Times `work` per iteration and reports it against the raw read, the shared read and the full
+// sole ranking; returns the best time.
 template <typename Work>
-void timeAgainstSharedRead(benchmark::State &state, Work work)
+double timeAgainstSharedRead(benchmark::State &state, Work work)
 {
     double best = 1e9;
     for (auto _ : state) {
@@ -94,9 +109,28 @@ void timeAgainstSharedRead(benchmark::State &state, Work work)
         best = std::min(best, seconds);
     }
     state.counters["best_s"] = best;
+    state.counters["x_raw_read"] = g_bestRawRead > 0 ? best / g_bestRawRead : 0;
     state.counters["beyond_read_s"] = best - g_bestSharedRead;
+    if (g_bestSoleRanking > 0)
+        state.counters["x_sole_ranking"] = best / g_bestSoleRanking;
     state.counters["peak_rss_mb"] = peakRssMb();
+    return best;
 }
+
+void BM_RawFileRead(benchmark::State &state)
+{
+    const QString path = salesTable().path();
+    double best = 1e9;
+    for (auto _ : state) {
+        const double seconds = rawReadSeconds(path);
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
+    }
+    g_bestRawRead = best;
+    state.counters["best_s"] = best;
+    state.counters["file_mb"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_RawFileRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SharedTableRead(benchmark::State &state)
 {
@@ -115,6 +149,7 @@ void BM_SharedTableRead(benchmark::State &state)
     }
     g_bestSharedRead = best;
     state.counters["best_s"] = best;
+    state.counters["x_raw_read"] = g_bestRawRead > 0 ? best / g_bestRawRead : 0;
     state.counters["records"] = salesTable().count();
     state.counters["peak_rss_mb"] = peakRssMb();
 }
@@ -124,14 +159,37 @@ void BM_RankingBuild(benchmark::State &state)
 {
     const auto kind = state.range(0) == 0 ? SalesRankingKind::Sole : SalesRankingKind::Customer;
     int rows = 0;
-    timeAgainstSharedRead(state, [&] {
+    const double best = timeAgainstSharedRead(state, [&] {
         const RankedRows ranked = buildRankedRows(salesTable(), kind, std::nullopt, RankingMeasure::Quantity,
                                                   [](int i) { benchmark::DoNotOptimize(i); });
         rows = ranked.rows.rowCount();
     });
+    if (kind == SalesRankingKind::Sole)
+        g_bestSoleRanking = best;
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_RankingBuild)->ArgName("customer")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The demo account's sales fall in 2021 .. 2026.
+void BM_RangeRankingBuild(benchmark::State &state)
+{
+    static const RankingDateRange ranges[] = {
+        {QStringLiteral("2030年1月1日"), QStringLiteral("2030年12月31日")},
+        {QStringLiteral("2023年1月1日"), QStringLiteral("2023年12月31日")},
+        {QStringLiteral("2020年1月1日"), QStringLiteral("2027年12月31日")},
+    };
+    static const char *const labels[] = {"no records", "one year", "every record"};
+    const RankingDateRange &range = ranges[state.range(0)];
+    int rows = 0;
+    timeAgainstSharedRead(state, [&] {
+        const RankedRows ranked = buildRankedRows(salesTable(), SalesRankingKind::Sole, range,
+                                                  RankingMeasure::Quantity, [](int i) { benchmark::DoNotOptimize(i); });
+        rows = ranked.rows.rowCount();
+    });
+    state.counters["rows"] = rows;
+    state.SetLabel(labels[state.range(0)]);
+}
+BENCHMARK(BM_RangeRankingBuild)->ArgName("range")->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MonthlyStatistics(benchmark::State &state)
 {
@@ -143,8 +201,28 @@ void BM_MonthlyStatistics(benchmark::State &state)
                                                                      [](int i) { benchmark::DoNotOptimize(i); });
         benchmark::DoNotOptimize(statistics.yearText());
     });
+    state.SetLabel("ledger, one year");
 }
 BENCHMARK(BM_MonthlyStatistics)->ArgName("quantity")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ServerMonthlyStatistics(benchmark::State &state)
+{
+    const auto measure = state.range(0) == 0 ? MonthlyMeasure::Amount : MonthlyMeasure::Quantity;
+    timeAgainstSharedRead(state, [&] {
+        const MonthlyStatistics statistics = monthlyStatisticsOfTable(salesTable(), measure);
+        benchmark::DoNotOptimize(statistics.yearText());
+    });
+    state.SetLabel("server, every record");
+}
+BENCHMARK(BM_ServerMonthlyStatistics)->ArgName("quantity")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_YearList(benchmark::State &state)
+{
+    int count = 0;
+    timeAgainstSharedRead(state, [&] { count = int(salesYears(salesTable()).size()); });
+    state.counters["years"] = count;
+}
+BENCHMARK(BM_YearList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+
+#include <array>
+#include <optional>
 
 // The date range of a ranking: two date texts ("2024年3月5日"), both bounds inclusive. A record
 // is tested by its 订单时间 written as a date text; a start, end or record date that
@@ -23,4 +27,20 @@ struct RankingDateRange {
     {
         return startsOnOrBefore(orderDate) && endsOnOrAfter(orderDate);
     }
+};
+
+// A RankingDateRange read once for a scan of many records. A record's day is then tested by
+// comparing its year, month and day with the bounds' numbers instead of writing its date text and
+// comparing texts; the answers are those of RankingDateRange for a record of that day at any time.
+class RankingDayTest {
+public:
+    explicit RankingDayTest(const RankingDateRange &range);
+
+    bool startsOnOrBefore(QDate day) const;
+    bool endsOnOrAfter(QDate day) const;
+
+private:
+    // Nothing for a bound that is no date text, which puts every record outside the range.
+    std::optional<std::array<double, 3>> m_start;
+    std::optional<std::array<double, 3>> m_end;
 };

@@ -2,9 +2,11 @@
 
 #include "common/lists/list_sort.h"
 #include "common/stats/number_sum.h"
+#include "common/text/date_text.h"
 #include "common/text/gbk.h"
 #include "common/text/number_text.h"
 
+#include <bit>
 #include <string_view>
 #include <unordered_map>
 
@@ -146,32 +148,37 @@ public:
     RankingRunReader(const SalesFiguresReader &fields, SalesRankingKind kind, const SalesRankingOptions &options)
         : m_fields(fields), m_kind(kind), m_options(options)
     {
+        if (options.range)
+            m_days.emplace(*options.range);
     }
 
     void read(const RecordRun &run, RankingRun &result) const
     {
         std::unordered_map<std::string_view, int> keyIndex;
-        // Records of one day follow each other: the range is tested once per stored date.
-        std::unordered_map<quint64, std::pair<bool, bool>> rangeOfDate;
+        // The range is tested once per day; records of one day often follow each other.
+        qint64 lastDay = 0;
+        std::pair<bool, bool> lastTest{false, false};
+        bool tested = false;
         result.entries.reserve(std::size_t(run.count()));
         for (int i = 0; i < run.count(); ++i) {
             const Record record = run.record(i);
             if (record.isDeleted())
                 continue;
             const int n = run.first() + i;
-            if (m_options.range) {
-                const quint64 date = record.rawDateTime(m_fields.orderDateField());
-                auto found = rangeOfDate.find(date);
-                if (found == rangeOfDate.end()) {
-                    const QDateTime orderDate = record.dateTime(m_fields.orderDateField());
-                    found = rangeOfDate
-                                .emplace(date, std::pair(m_options.range->startsOnOrBefore(orderDate),
-                                                         m_options.range->endsOnOrAfter(orderDate)))
-                                .first;
+            if (m_days) {
+                if (!m_fields.hasOrderDates())
+                    continue; // no record has a date text, so none is in the range
+                const qint64 day =
+                    julianDayOfOleDate(std::bit_cast<double>(record.rawDateTime(m_fields.orderDateField())));
+                if (!tested || day != lastDay) {
+                    const QDate date = QDate::fromJulianDay(day);
+                    lastTest = {m_days->startsOnOrBefore(date), m_days->endsOnOrAfter(date)};
+                    lastDay = day;
+                    tested = true;
                 }
-                if (!found->second.first)
+                if (!lastTest.first)
                     continue;
-                if (found->second.second)
+                if (lastTest.second)
                     add(record, keyIndex, result);
             } else {
                 add(record, keyIndex, result);
@@ -211,6 +218,7 @@ private:
     const SalesFiguresReader &m_fields;
     SalesRankingKind m_kind;
     const SalesRankingOptions &m_options;
+    std::optional<RankingDayTest> m_days;
 };
 
 // The ranking read on the reader threads; false (and `builder` unusable) when the scan did not

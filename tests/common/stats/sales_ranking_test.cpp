@@ -188,6 +188,32 @@ TEST(RankingDateRangeTest, BoundIsTheDateBoxTextCutAfterItsDay)
     EXPECT_EQ(RankingDateRange::boundFromDateBoxText(u" 2024-3-5 "), "2024-3-5");
 }
 
+// The day test that scans use answers as the date-text comparison of each record does.
+TEST(RankingDateRangeTest, DayTestAnswersAsTheDateTexts)
+{
+    const QString bounds[] = {"2024年3月5日", "2024年03月05日", "2024-3-5",   "2024/3/5",     "24年3月5日",
+                              "2024年3月5日 8:00:00", "2024年13月40日", "2024年ab月5日", "2024年 3月5日", "0999年1月1日",
+                              "0001年1月1日", "9999年12月31日", "2x24年3月5日", "",  "2024年3月"};
+    const QDate days[] = {{2024, 3, 4},  {2024, 3, 5},   {2024, 3, 6},   {2024, 2, 29},  {2024, 12, 31},
+                          {2025, 1, 1},  {999, 1, 1},    {1, 1, 1},      {9999, 12, 31}, {10000, 1, 1},
+                          {-1, 12, 31},  {-1000, 1, 1},  {2, 3, 5},      QDate()};
+    for (const QString &start : bounds) {
+        for (const QString &end : bounds) {
+            const RankingDateRange range{start, end};
+            const RankingDayTest test(range);
+            for (const QDate &day : days) {
+                for (const QTime time : {QTime(0, 0), QTime(23, 59, 59)}) {
+                    const QDateTime orderDate = day.isValid() ? QDateTime(day, time, Qt::UTC) : QDateTime();
+                    SCOPED_TRACE(testing::Message() << start.toStdString() << " .. " << end.toStdString() << " at "
+                                                    << day.toString(Qt::ISODate).toStdString());
+                    EXPECT_EQ(test.startsOnOrBefore(day), range.startsOnOrBefore(orderDate));
+                    EXPECT_EQ(test.endsOnOrAfter(day), range.endsOnOrAfter(orderDate));
+                }
+            }
+        }
+    }
+}
+
 TEST(ItemNumberTest, IsThePartBeforeTheFirstSlash)
 {
     EXPECT_EQ(itemNumberOf(u"A12/黑/38"), QString("A12"));
