@@ -6,12 +6,14 @@
 //   BM_RankingBuild         read, group, sort and number a full ranking (rows ready to show);
 //   BM_RangeRankingBuild    the sole ranking limited to a date range: none of the records, one
 //                           year of six, all of them;
-//   BM_MonthlyStatistics    one year's months as the ledger sums them, then every record's as the
-//                           server does.
-// Counters: best_s is the fastest iteration; x_raw_read is best_s over the raw file read;
-// x_sole_ranking is best_s over the full sole ranking's best_s (at most 1 is the aim for the
-// statistics and the range rankings); beyond_read_s is best_s minus the shared read's; peak_rss_mb
-// is the process's peak resident size so far (getrusage ru_maxrss).
+//   BM_MonthlyStatistics    one year's months as the ledger sums them;
+//   BM_ServerMonthlyStatistics  every record's months as the query server sums them;
+//   BM_YearList             the years of 订单时间, the statistics page's year choice.
+// Counters: best_s is the fastest iteration; x_raw_read is best_s over the raw file read; cpu_s
+// is the least CPU time of an iteration, all threads together; x_sole_ranking is best_s over the
+// full sole ranking's best_s (at most 1 is the aim for the statistics and the range rankings);
+// beyond_read_s is best_s minus the shared read's; peak_rss_mb is the process's peak resident
+// size so far (getrusage ru_maxrss).
 //
 // The account is generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-ledgers,
 // shared with bench_ledgers) in a child process, so that its memory does not count in the peak.
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -91,6 +94,17 @@ const RecordTable &salesTable()
     return account().table(TableId::SalesDetail);
 }
 
+// User and system time of every thread of the process so far. On a busy machine the wall time
+// of a build depends on the other load; its CPU time much less so (spread over 8 idle cores, a
+// build that is not held up by a serial part takes about cpu_s / 8).
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double g_bestRawRead = 0;
 double g_bestSharedRead = 0;
 double g_bestSoleRanking = 0;
@@ -101,14 +115,18 @@ template <typename Work>
 double timeAgainstSharedRead(benchmark::State &state, Work work)
 {
     double best = 1e9;
+    double leastCpu = 1e9;
     for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
         const auto start = Clock::now();
         work();
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
         best = std::min(best, seconds);
+        leastCpu = std::min(leastCpu, processCpuSeconds() - cpuBefore);
     }
     state.counters["best_s"] = best;
+    state.counters["cpu_s"] = leastCpu;
     state.counters["x_raw_read"] = g_bestRawRead > 0 ? best / g_bestRawRead : 0;
     state.counters["beyond_read_s"] = best - g_bestSharedRead;
     if (g_bestSoleRanking > 0)
