@@ -5,9 +5,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDate>
+#include <QDir>
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -144,6 +149,11 @@ void DialogsTest::qtDialogsAreTranslated()
     setChineseButtonTexts(&box);
     QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是"));
     QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("否"));
+
+    // The folder picker's type column and dates: read through Qt's own providers.
+    QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+    QCOMPARE(QLocale().toString(QDate(2026, 3, 5), QStringLiteral("MMMM")), QStringLiteral("三月"));
 }
 
 void DialogsTest::emptyProgressRangeDrawsAnEmptyBar()
