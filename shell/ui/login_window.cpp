@@ -169,7 +169,13 @@ void LoginWindow::startCreateAccount()
     case NewAccountNameCheck::Accepted:
         break;
     }
-    askAccountPassword(*m_services.paths.accountFolder(name));
+    if (askAccountPassword(*m_services.paths.accountFolder(name)) != PasswordOutcome::TablesCreated)
+        return;
+    // Said aloud, and the next typing goes to the password box: a password typed after a silent
+    // creation would land in the account box in clear text.
+    m_services.prompter.message(Notice, QStringLiteral("帐号创建成功！请输入密码登录。"));
+    m_passwordEdit->clear();
+    m_passwordEdit->setFocus();
 }
 
 LoginWindow::PasswordOutcome LoginWindow::askAccountPassword(const QString &accountFolder)

@@ -92,7 +92,10 @@ void LoginWindowTest::createAccountThenLogInEndToEnd()
     h->prompter.answerInput(QStringLiteral("口令1"));
     QTest::mouseClick(h->login()->findChild<QLabel *>(QStringLiteral("标签_创建账户")), Qt::LeftButton);
 
-    QCOMPARE(h->prompter.transcript(), (QStringList{QStringLiteral("请输入|请输入密码"), QStringLiteral("请输入|请重新输入密码")}));
+    QCOMPARE(h->prompter.transcript(), (QStringList{QStringLiteral("请输入|请输入密码"), QStringLiteral("请输入|请重新输入密码"),
+                                                    QStringLiteral("提示|帐号创建成功！请输入密码登录。")}));
+    // The next key goes to the password box, never into the account name in clear text.
+    QCOMPARE(h->login()->focusWidget(), static_cast<QWidget *>(h->passwordEdit()));
     QCOMPARE(h->prompter.calls()[0].echo, InputEcho::Masked);
     QCOMPARE(h->prompter.calls()[1].echo, InputEcho::Masked);
     const QString folder = h->accountFolder(QStringLiteral("张三"));
@@ -164,7 +167,8 @@ void LoginWindowTest::creationRefusesBadNamesAndPasswords_data()
                               << QStringList{QStringLiteral("提示|已经存在这个帐号！")} << false;
     QTest::newRow("mismatch, empty, then good")
         << QStringLiteral("新帐号") << QStringList{u"a"_qs, u"b"_qs, u""_qs, u""_qs, u"c"_qs, u"c"_qs}
-        << QStringList{ask1, ask2, QStringLiteral("提示|两次输入不一致！"), ask1, ask2, QStringLiteral("提示|不能为空密码！"), ask1, ask2}
+        << QStringList{ask1, ask2, QStringLiteral("提示|两次输入不一致！"), ask1, ask2, QStringLiteral("提示|不能为空密码！"), ask1, ask2,
+                          QStringLiteral("提示|帐号创建成功！请输入密码登录。")}
         << true;
     QTest::newRow("cancel first") << QStringLiteral("新帐号") << QStringList{u"<cancel>"_qs} << QStringList{ask1} << false;
     QTest::newRow("cancel second") << QStringLiteral("新帐号") << QStringList{u"a"_qs, u"<cancel>"_qs}
