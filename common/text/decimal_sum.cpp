@@ -1,20 +1,11 @@
 #include "common/text/decimal_sum.h"
 
 #include "common/text/number_text.h"
+#include "common/text/number_scan.h"
 
 #include <string>
 
 namespace {
-
-char16_t unitAt(QStringView text, qsizetype i)
-{
-    return text[i].unicode();
-}
-
-char16_t unitAt(QByteArrayView text, qsizetype i)
-{
-    return char16_t(uchar(text[i]));
-}
 
 // Significant digits a counter addend may have: 10^18 - 1 still fits in 63 bits.
 constexpr qsizetype CountedDigits = 18;
@@ -25,16 +16,10 @@ template <typename Text>
 void DecimalSum::addNumberAt(const Text &text)
 {
     const qsizetype n = text.size();
-    const auto at = [&](qsizetype k) { return unitAt(text, k); };
+    const auto at = [&](qsizetype k) { return number_scan::unitAt(text, k); };
     const auto isDigit = [&](qsizetype k) { return at(k) >= u'0' && at(k) <= u'9'; };
-    qsizetype i = 0;
-    while (i < n && (at(i) == u' ' || at(i) == u'\t' || at(i) == u'\r' || at(i) == u'\n'))
-        ++i;
     bool negative = false;
-    if (i < n && (at(i) == u'+' || at(i) == u'-')) {
-        negative = at(i) == u'-';
-        ++i;
-    }
+    qsizetype i = number_scan::skipBlanksAndSign(text, negative);
     qsizetype whole = i; // first digit of the integer part that is not a leading zero
     while (i < n && isDigit(i))
         ++i;

@@ -1,5 +1,7 @@
 #include "common/text/number_text.h"
 
+#include "common/text/number_scan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,18 +10,6 @@
 #include <string>
 
 namespace {
-
-char16_t unitAt(QStringView text, qsizetype i)
-{
-    return text[i].unicode();
-}
-
-// A byte of GBK text: ASCII stands for itself, and no byte of a two-byte character is an ASCII
-// digit, sign, point or blank, so a number reads the same from the bytes as from their text.
-char16_t unitAt(QByteArrayView text, qsizetype i)
-{
-    return char16_t(uchar(text[i]));
-}
 
 // 10^k. Up to 10^22 every power of ten is a double exactly, which pow() returns too; the table
 // spares the call on the hot paths (a million-record ranking reads two million numbers).
@@ -38,7 +28,7 @@ std::optional<double> longNumber(const Text &digits)
     std::string ascii;
     ascii.reserve(std::size_t(digits.size()));
     for (qsizetype i = 0; i < digits.size(); ++i)
-        ascii.push_back(char(unitAt(digits, i)));
+        ascii.push_back(char(number_scan::unitAt(digits, i)));
     double value = 0;
     const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
                                               std::chars_format::fixed);
@@ -52,16 +42,10 @@ std::optional<double> longNumber(const Text &digits)
 template <typename Text>
 double parseNumber(const Text &text)
 {
-    qsizetype i = 0;
     const qsizetype n = text.size();
-    const auto at = [&](qsizetype k) { return unitAt(text, k); };
-    while (i < n && (at(i) == u' ' || at(i) == u'\t' || at(i) == u'\r' || at(i) == u'\n'))
-        ++i;
+    const auto at = [&](qsizetype k) { return number_scan::unitAt(text, k); };
     bool negative = false;
-    if (i < n && (at(i) == u'+' || at(i) == u'-')) {
-        negative = at(i) == u'-';
-        ++i;
-    }
+    qsizetype i = number_scan::skipBlanksAndSign(text, negative);
     const qsizetype start = i;
     // Accumulate digits as an integer mantissa and a decimal exponent, so that "0.1" gives the
     // same double as the compiler's 0.1 for all texts of up to 19 digits.
