@@ -385,6 +385,8 @@ void BM_DeleteOneSalesRow(benchmark::State &state)
     const double raw = rawReadSeconds(frame->session.currentAccountFolder + QStringLiteral("销售详细.edb"));
     state.counters["raw_read_ms"] = raw * 1e3;
     state.counters["x_raw_read"] = raw > 0 ? total / double(state.iterations()) / raw : 0;
+}
+
 // Processor seconds the process has used so far, all threads.
 double processCpuSeconds()
 {
