@@ -26,6 +26,11 @@ double peakRssMb()
     return double(usage.ru_maxrss) / 1024.0; // KiB on Linux
 }
 
+namespace {
+// Keeps the reads of rawReadSeconds() from being optimised away.
+volatile quint64 rawReadSink = 0;
+} // namespace
+
 double rawReadSeconds(const QString &path)
 {
     using Clock = std::chrono::steady_clock;
@@ -39,9 +44,7 @@ double rawReadSeconds(const QString &path)
         quint64 sum = 0;
         for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
             sum += quint64(buffer[0]) + quint64(n);
-        // Keeps the reads from being optimised away.
-        static volatile quint64 sink;
-        sink = sum;
+        rawReadSink = sum;
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
         ::close(fd);
     }

@@ -114,9 +114,8 @@ bool RecordJournal::write(const JournalIdentity &identity, const JournalEntry &e
     for (const JournalPart &part : entry.parts)
         body += part.bytes.size() + (single ? 0 : qsizetype(PartHeadSize));
     // Every byte is set below.
-    QByteArray out;
-    out.resize(body + qsizetype(ChecksumSize));
-    auto *p = reinterpret_cast<uchar *>(out.data());
+    m_buffer.resize(body + qsizetype(ChecksumSize));
+    auto *p = reinterpret_cast<uchar *>(m_buffer.data());
     std::memcpy(p, JournalMagic, sizeof JournalMagic);
     qToLittleEndian<quint32>(single ? SinglePartFormat : ManyPartsFormat, p + VersionAt);
     qToLittleEndian<quint64>(identity.fileSize, p + FileSizeAt);
@@ -134,11 +133,11 @@ bool RecordJournal::write(const JournalIdentity &identity, const JournalEntry &e
             at += PartHeadSize + quint32(part.bytes.size());
         }
     }
-    const auto sum = checksumOf(QByteArrayView(out).first(body));
+    const auto sum = checksumOf(QByteArrayView(m_buffer).first(body));
     std::memcpy(p + body, sum.data(), sum.size());
     // From here on a kill may leave a complete entry behind: count it as pending until retired.
     m_pending = true;
-    return m_file.writeAt(out.constData(), quint64(out.size()), 0);
+    return m_file.writeAt(m_buffer.constData(), quint64(m_buffer.size()), 0);
 }
 
 bool RecordJournal::retire()

@@ -92,4 +92,7 @@ private:
     QString m_tablePath;
     TableFile m_file;
     bool m_pending = false;
+    // The entry as it goes to the file, kept between writes so that a batch of them does not
+    // allocate (and map and unmap) a new megabyte each time.
+    QByteArray m_buffer;
 };

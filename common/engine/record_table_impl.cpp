@@ -116,7 +116,7 @@ bool RecordTable::Impl::readSlotsInto(const std::vector<quint64> &wanted, char *
 {
     // Slots at most this far apart come in one read with those between, which are dropped:
     // fewer system calls for a little more copying.
-    constexpr quint64 MaxGap = 16;
+    constexpr quint64 MaxGap = 4;
     QByteArray span; // resized without being cleared: every byte used is read first
     for (size_t i = 0; i < wanted.size();) {
         size_t j = i + 1;

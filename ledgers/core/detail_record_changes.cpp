@@ -1,6 +1,7 @@
 #include "ledgers/core/detail_record_changes.h"
 
 #include "common/engine/record_table.h"
+#include "common/lists/row_slices.h"
 #include "common/store/table_catalog.h"
 #include "common/text/gbk.h"
 
@@ -154,25 +155,49 @@ BatchDateResult applyBatchDate(RecordTable &table, QStringView dateField, const 
             wanted.emplace(*key, code);
     }
 
-    // Only the codes are read; the records found are written afterwards, in journalled batches.
+    // Only the codes are read, on the scan's reader threads; the records found are written
+    // afterwards, in journalled batches.
+    struct RunMatches {
+        int first = 0;
+        int count = 0;
+        std::vector<std::pair<int, const QString *>> matches; // record, the code as the rows show it
+    };
     std::vector<int> records;
-    std::vector<const QString *> codeOf; // per record found, the code as the rows show it
+    std::vector<const QString *> codeOf; // per record found
     std::unordered_map<const QString *, int> pending; // records still to write, per code
-    table.scan(
-        [&](int n, const Record &record) {
-            if (progressStep > 0 && progress && n % progressStep == 0)
-                progress(n);
-            if (wanted.empty() || record.isDeleted())
-                return true;
-            const auto it = wanted.find(std::string(bytesOf(record.rawText(codeField))));
-            if (it != wanted.end()) {
-                records.push_back(n);
-                codeOf.push_back(&it->second);
-                ++pending[&it->second];
+    const bool complete = table.scanParallelInOrder<RunMatches>(
+        ScanFields::only({codeField}),
+        [&](const RecordRun &run, RunMatches &found) {
+            found.first = run.first();
+            found.count = run.count();
+            if (wanted.empty())
+                return;
+            std::string key;
+            for (int i = 0; i < run.count(); ++i) {
+                const Record record = run.record(i);
+                if (record.isDeleted())
+                    continue;
+                key.assign(bytesOf(record.rawText(codeField)));
+                if (const auto it = wanted.find(key); it != wanted.end())
+                    found.matches.emplace_back(run.first() + i, &it->second);
             }
-            return true;
         },
-        ScanFields::only({codeField}));
+        [&](const RunMatches &found) {
+            if (progressStep > 0 && progress) {
+                for (int j = (found.first + progressStep - 1) / progressStep * progressStep; j < found.first + found.count;
+                     j += progressStep)
+                    progress(j);
+            }
+            for (const auto &[n, code] : found.matches) {
+                records.push_back(n);
+                codeOf.push_back(code);
+                ++pending[code];
+            }
+        });
+    if (!complete) {
+        result.error = TableError::Io;
+        return result;
+    }
 
     if (records.empty())
         return result;
@@ -194,13 +219,20 @@ std::vector<int> rowsShowingCodes(const RowStore &rows, int codeColumn, const QS
     std::unordered_set<std::string> keys;
     for (const QString &code : codes)
         keys.insert(code.toStdString());
-    std::string buffer;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const QByteArrayView cell = rows.cellUtf8(r, codeColumn);
-        buffer.assign(cell.data(), std::size_t(cell.size()));
-        if (keys.contains(buffer))
-            found.push_back(r);
-    }
+    // Slices of the rows side by side, joined in row order.
+    const int slices = row_slices::sliceCount(rows.rowCount());
+    std::vector<std::vector<int>> perSlice(static_cast<std::size_t>(slices));
+    row_slices::forEachSlice(rows.rowCount(), slices, [&](int slice, int first, int last) {
+        std::string buffer;
+        for (int r = first; r <= last; ++r) {
+            const QByteArrayView cell = rows.cellUtf8(r, codeColumn);
+            buffer.assign(cell.data(), std::size_t(cell.size()));
+            if (keys.contains(buffer))
+                perSlice[std::size_t(slice)].push_back(r);
+        }
+    });
+    for (const std::vector<int> &part : perSlice)
+        found.insert(found.end(), part.begin(), part.end());
     return found;
 }
 

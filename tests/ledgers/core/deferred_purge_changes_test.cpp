@@ -1,6 +1,8 @@
-// Deletions and batch date changes on a protected sales table whose purged records stay in the
-// file, checked against a plain reading of every record by number: the records a change finds
-// by code and the ones it writes must be those the codes name, never one hidden in the file.
+// Deletions and batch date changes on a protected sales table, checked against a plain reading of
+// every record by number: the records a change finds by code and the ones it writes must be those
+// the codes name, never one hidden in the file. The table runs under each compaction policy:
+// purged records left in the file, the file rewritten by every purge, and rewritten once the
+// purged records reach a quarter of it.
 
 #include "common/engine/record_table.h"
 #include "common/store/table_catalog.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +33,22 @@ std::vector<std::pair<QString, QDate>> plainReading(const RecordTable &table)
     return records;
 }
 
-class DeferredPurgeChanges : public testing::Test {
+enum class Compaction { OnlyWhenAsked, EveryPurge, AtAQuarter };
+
+CompactionPolicy policyOf(Compaction compaction)
+{
+    switch (compaction) {
+    case Compaction::OnlyWhenAsked:
+        return CompactionPolicy::onlyWhenAsked();
+    case Compaction::EveryPurge:
+        return {}; // the table is a small file
+    case Compaction::AtAQuarter:
+        return {0, 25};
+    }
+    return {};
+}
+
+class DeferredPurgeChanges : public testing::TestWithParam<Compaction> {
 protected:
     void SetUp() override
     {
@@ -49,8 +67,24 @@ protected:
 
     std::unique_ptr<RecordTable> open() const
     {
-        return RecordTable::open(m_path, u"pw"_s, RecordTable::Access::ReadWrite, CompactionPolicy::onlyWhenAsked())
-            .table;
+        return RecordTable::open(m_path, u"pw"_s, RecordTable::Access::ReadWrite, policyOf(GetParam())).table;
+    }
+
+    // The purged records left in the file as the policy has them after a purge.
+    void expectPurgedInFileByPolicy() const
+    {
+        const int purged = m_table->purgedInFile();
+        switch (GetParam()) {
+        case Compaction::OnlyWhenAsked:
+            EXPECT_GT(purged, 0);
+            break;
+        case Compaction::EveryPurge:
+            EXPECT_EQ(purged, 0);
+            break;
+        case Compaction::AtAQuarter:
+            EXPECT_LT(purged * 4, m_table->count() + purged);
+            break;
+        }
     }
 
     QTemporaryDir m_dir;
@@ -58,7 +92,7 @@ protected:
     std::unique_ptr<RecordTable> m_table;
 };
 
-TEST_F(DeferredPurgeChanges, DeletionsFindTheirRecordsPastThePurgedOnes)
+TEST_P(DeferredPurgeChanges, DeletionsFindTheirRecordsPastThePurgedOnes)
 {
     std::vector<std::pair<QString, QDate>> expected = plainReading(*m_table);
     for (int round = 0; round < 3; ++round) {
@@ -73,7 +107,7 @@ TEST_F(DeferredPurgeChanges, DeletionsFindTheirRecordsPastThePurgedOnes)
         const std::set<QString> gone(codes.begin(), codes.end());
         std::erase_if(expected, [&](const auto &record) { return gone.contains(record.first); });
         EXPECT_EQ(plainReading(*m_table), expected);
-        EXPECT_GT(m_table->purgedInFile(), 0);
+        expectPurgedInFileByPolicy();
         // Each round's purges stay purged for the next open.
         m_table = open();
         ASSERT_TRUE(m_table);
@@ -81,12 +115,13 @@ TEST_F(DeferredPurgeChanges, DeletionsFindTheirRecordsPastThePurgedOnes)
     }
 }
 
-TEST_F(DeferredPurgeChanges, BatchDatesGoToTheRecordsOfTheCodesOnly)
+TEST_P(DeferredPurgeChanges, BatchDatesGoToTheRecordsOfTheCodesOnly)
 {
     QStringList doomed;
     for (int n = 3; n <= m_table->count(); n += 4)
         doomed.append(m_table->read(n).text(fields::SystemCode));
     ASSERT_FALSE(deleteRecordsByCode(*m_table, doomed).failed());
+    expectPurgedInFileByPolicy();
     const std::vector<std::pair<QString, QDate>> before = plainReading(*m_table);
 
     QStringList codes;
@@ -97,8 +132,21 @@ TEST_F(DeferredPurgeChanges, BatchDatesGoToTheRecordsOfTheCodesOnly)
     }
     codes.append(doomed.first()); // a purged record's code: nothing to write
     const QDate day(2031, 5, 17);
-    const BatchDateResult result = applyBatchDate(*m_table, fields::OrderDate, codes, day, 24, [](int) {});
+    std::vector<int> steps;
+    const BatchDateResult result =
+        applyBatchDate(*m_table, fields::OrderDate, codes, day, 24, [&](int j) { steps.push_back(j); });
     ASSERT_FALSE(result.failed());
+    // The table is read in several runs at once; the steps still come in record order, each once.
+    std::vector<int> everyStep;
+    for (int j = 24; j <= int(before.size()); j += 24)
+        everyStep.push_back(j);
+    EXPECT_EQ(steps, everyStep);
+    // Step 1 names every record: none is left out or repeated where the runs meet.
+    steps.clear();
+    applyBatchDate(*m_table, fields::OrderDate, {}, day, 1, [&](int j) { steps.push_back(j); });
+    everyStep.resize(before.size());
+    std::iota(everyStep.begin(), everyStep.end(), 1);
+    EXPECT_EQ(steps, everyStep);
     EXPECT_EQ(result.recordsWritten, int(chosen.size()));
     EXPECT_EQ(result.writtenCodes.size(), qsizetype(chosen.size()));
     EXPECT_FALSE(result.writtenCodes.contains(doomed.first()));
@@ -114,5 +162,19 @@ TEST_F(DeferredPurgeChanges, BatchDatesGoToTheRecordsOfTheCodesOnly)
     ASSERT_EQ(m_table->compact(), TableError::None);
     EXPECT_EQ(plainReading(*m_table), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Policies, DeferredPurgeChanges,
+                         testing::Values(Compaction::OnlyWhenAsked, Compaction::EveryPurge, Compaction::AtAQuarter),
+                         [](const testing::TestParamInfo<Compaction> &info) {
+                             switch (info.param) {
+                             case Compaction::OnlyWhenAsked:
+                                 return "OnlyWhenAsked";
+                             case Compaction::EveryPurge:
+                                 return "EveryPurge";
+                             case Compaction::AtAQuarter:
+                                 return "AtAQuarter";
+                             }
+                             return "";
+                         });
 
 } // namespace

@@ -164,4 +164,26 @@ TEST(RowsShowingCodesTest, FindsEveryRowOfTheCodes)
     EXPECT_EQ(columnTexts(rows, 1, {4, 0}), (QStringList{u"编码"_s, u"1"_s}));
 }
 
+TEST(RowsShowingCodesTest, ManyRowsAreLookedAtInSlicesAndComeOutInRowOrder)
+{
+    // Enough rows for several threads, each code on two rows far apart.
+    constexpr int Rows = 240007;
+    RowStore rows(2);
+    for (int r = 0; r < Rows; ++r)
+        rows.appendRow(QStringList{u"x"_s, QString::number(r % (Rows / 2 + 1))});
+    // Nearly every row shows one of the codes, so that a row left out at a slice's edge shows.
+    QSet<QString> codes;
+    for (int c = 0; c <= Rows / 2; ++c) {
+        if (c % 97 != 0)
+            codes.insert(QString::number(c));
+    }
+    codes.insert(u"没有"_s);
+    std::vector<int> expected;
+    for (int r = 0; r < Rows; ++r) {
+        if (codes.contains(rows.cell(r, 1)))
+            expected.push_back(r);
+    }
+    EXPECT_EQ(rowsShowingCodes(rows, 1, codes), expected);
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -99,6 +101,56 @@ TEST(ListTotalsTest, SelectionSumsOnlyItsRangesAndKeepsFractions)
     EXPECT_DOUBLE_EQ(selected.quantity, 13);
     EXPECT_DOUBLE_EQ(selected.amount, 1.75);
     EXPECT_EQ(rangeTotals(rows, 0, 1, {}).rows, 0);
+}
+
+// Lists long enough to be read in slices side by side: every row counts once, in its range, and
+// the sums are those of reading the cells one after the other (the plain loop over the ranges
+// below), whatever the cells hold.
+TEST(ListTotalsTest, LongListsSumEveryRowOnceWhateverTheSlices)
+{
+    constexpr int Rows = 230011;
+    RowStore rows(3);
+    long long cents = 0; // the amounts of every row, exactly
+    for (int r = 0; r < Rows; ++r) {
+        QString amount = QString::number(r % 997) + u'.' + QString::number(r % 10) + QString::number(r % 7);
+        if (r % 1013 == 0)
+            amount = u""_s; // empty: adds nothing
+        else if (r % 1019 == 0)
+            amount = u"一"_s; // no number
+        else
+            cents += (r % 997) * 100 + (r % 10) * 10 + r % 7;
+        QString quantity = QString::number(r % 13) + u"件"_s;
+        if (r == Rows / 3)
+            quantity = QString(400, u'9'); // too long for a double: left out
+        rows.appendRow(QStringList{u"行"_s, quantity, amount});
+    }
+
+    const ListTotals all = listTotals(rows, 1, 2);
+    EXPECT_EQ(all.rows, Rows);
+    EXPECT_EQ(textFromNumber(all.amount), textFromNumber(double(cents) / 100));
+
+    const std::vector<std::vector<RowRange>> cases = {
+        {{0, Rows - 1}},
+        {{0, 0}, {5, 70000}, {70002, 70002}, {90000, 200000}, {Rows - 2, Rows + 50}},
+        {{-10, 3}, {60000, 59999}, {100000, 229000}},
+    };
+    for (const std::vector<RowRange> &ranges : cases) {
+        SCOPED_TRACE(ranges.size());
+        NumberTextSum quantity;
+        NumberTextSum amount;
+        int count = 0;
+        for (const RowRange &range : ranges) {
+            for (int r = std::max(range.first, 0); r <= std::min(range.last, Rows - 1); ++r) {
+                quantity.addText(rows.cell(r, 1));
+                amount.addText(rows.cell(r, 2));
+                ++count;
+            }
+        }
+        const ListTotals totals = rangeTotals(rows, 1, 2, ranges);
+        EXPECT_EQ(totals.rows, count);
+        EXPECT_EQ(totals.quantity, quantity.value());
+        EXPECT_EQ(totals.amount, amount.value());
+    }
 }
 
 } // namespace
