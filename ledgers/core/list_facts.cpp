@@ -85,6 +85,30 @@ ListFacts factsToKeep(const RowStore &rows, CountedRows counted)
     return facts;
 }
 
+ListFacts factsWithout(const ListFacts &facts, const RowStore &rows, const std::vector<int> &leaving)
+{
+    ListFacts without;
+    if (!facts.holdsFor(rows) || facts.numbers->rowCount() != rows.rowCount()
+        || !isRowSelection(leaving, rows.rowCount()))
+        return without;
+    if (facts.census && facts.census->columnCount() == rows.columnCount()
+        && leaving.size() <= std::size_t(rows.rowCount()) - leaving.size()) {
+        auto census = std::make_shared<ColumnCensus>(*facts.census);
+        census->subtract(ColumnCensus::ofRows(rows, leaving, census->foldDigits()));
+        without.census = std::move(census);
+    }
+    without.numbers = std::make_shared<const RowNumbers>(facts.numbers->kept(complementOf(leaving, rows.rowCount())));
+    return without; // stamp 0: holds for nothing yet
+}
+
+void stampAfterRemoval(ListFacts &facts, const RowStore &rows)
+{
+    if (facts.numbers && facts.numbers->rowCount() == rows.rowCount())
+        facts.stamp = rows.contentStamp();
+    else
+        facts = {};
+}
+
 ListFacts permutedFacts(const ListFacts &facts, const RowStore &rows, const std::vector<int> &newOrder)
 {
     ListFacts moved;

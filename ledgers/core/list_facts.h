@@ -44,6 +44,16 @@ CountedRows narrowRowsCounted(RowStore &rows, const std::vector<int> &keep, cons
 // The facts to keep for `rows` from a count of them: the census only when it is small enough.
 ListFacts factsToKeep(const RowStore &rows, CountedRows counted);
 
+// The facts of what `rows` become once the rows `leaving` (ascending, within the rows) are removed
+// from them, taken before the removal from `facts`, which must hold for `rows`: the census without
+// the leaving rows (none when most rows leave) and the numbers of the rows that stay. They hold
+// for nothing until the removal is done and stampAfterRemoval() has stamped them. Empty facts when
+// `facts` do not hold or `leaving` is not such a row list.
+ListFacts factsWithout(const ListFacts &facts, const RowStore &rows, const std::vector<int> &leaving);
+// Makes facts from factsWithout() hold for `rows`, the store after the removal; empty facts stay
+// empty.
+void stampAfterRemoval(ListFacts &facts, const RowStore &rows);
+
 // The facts of rows reordered by newOrder (RowStore::permute) from the facts of the rows before,
 // which must have held for them; `rows` is the reordered store.
 ListFacts permutedFacts(const ListFacts &facts, const RowStore &rows, const std::vector<int> &newOrder);

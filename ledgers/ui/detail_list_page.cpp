@@ -483,7 +483,9 @@ QString DetailListPage::selectionSumText(double sum) const
 void DetailListPage::showTotals()
 {
     showSelectionTotals();
-    showListTotals(listTotals(m_model->rows(), m_layout.quantityColumn, m_layout.amountColumn));
+    showListTotals(m_facts.holdsFor(m_model->rows())
+                       ? m_facts.numbers->totals()
+                       : listTotals(m_model->rows(), m_layout.quantityColumn, m_layout.amountColumn));
 }
 
 void DetailListPage::showSelectionTotals()
@@ -704,7 +706,12 @@ void DetailListPage::finishDeletion(const std::vector<int> &rows, const RecordDe
     std::vector<int> leaving;
     for (const int k : result.removableRows())
         leaving.push_back(rows[std::size_t(k)]);
-    m_model->removeRowSet(leaving);
+    // The list's facts follow the rows out, so that the totals need no reading of the rows left.
+    ListFacts facts = factsWithout(m_facts, m_model->rows(), leaving);
+    if (!m_model->removeRowSet(leaving))
+        facts = {};
+    stampAfterRemoval(facts, m_model->rows());
+    m_facts = std::move(facts);
     status.setProgressValue(0);
     showTotals();
     m_list->setFocus();

@@ -132,6 +132,58 @@ TEST(ListFactsTest, NarrowingWithFactsGivesWhatCountingTheRowsLeftGives)
     }
 }
 
+TEST(ListFactsTest, FactsFollowRowsOutAsCountingTheRowsLeftGives)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> leaving;
+        bool census; // the facts keep a census of the rows left
+    };
+    std::vector<int> most;
+    for (int r = 0; r < 60000; r += 3) {
+        most.push_back(r);
+        most.push_back(r + 1);
+    }
+    const Case cases[] = {
+        {"one row", {31000}, true},
+        {"first and last", {0, 59999}, true},
+        {"scattered", {5, 6, 7, 1000, 23456, 40000, 59998}, true},
+        {"none", {}, true},
+        {"most rows", most, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RowStore rows = sampleList(60000, 6);
+        const ListFacts facts = factsToKeep(rows, countRows(rows, Quantity, Amount, true));
+        ASSERT_TRUE(facts.census);
+        ListFacts without = factsWithout(facts, rows, c.leaving);
+        EXPECT_FALSE(without.holdsFor(rows));
+        rows.removeRowSet(c.leaving);
+        stampAfterRemoval(without, rows);
+        ASSERT_TRUE(without.holdsFor(rows));
+        expectSameTotals(without.numbers->totals(), plainTotals(rows, allRows(rows)));
+        EXPECT_EQ(bool(without.census), c.census);
+        if (without.census) {
+            EXPECT_TRUE(without.census->sameCounts(ColumnCensus::ofRows(rows, true)));
+        }
+    }
+
+    // Facts that do not hold, and rows that are no ascending list of rows, give no facts.
+    RowStore rows = sampleList(1000, 7);
+    const ListFacts facts = factsToKeep(rows, countRows(rows, Quantity, Amount, true));
+    for (const std::vector<int> &leaving : {std::vector<int>{5, 3}, std::vector<int>{2, 2}, std::vector<int>{1000}}) {
+        ListFacts without = factsWithout(facts, rows, leaving);
+        stampAfterRemoval(without, rows);
+        EXPECT_FALSE(without.numbers);
+        EXPECT_FALSE(without.holdsFor(rows));
+    }
+    rows.setCell(3, Quantity, u"9"_s);
+    ListFacts stale = factsWithout(facts, rows, {1});
+    rows.removeRowSet({1});
+    stampAfterRemoval(stale, rows);
+    EXPECT_FALSE(stale.holdsFor(rows));
+}
+
 TEST(ListFactsTest, FactsOfRowsThatChangedAreNotUsed)
 {
     RowStore rows = sampleList(80000, 3);

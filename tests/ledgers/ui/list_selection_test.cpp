@@ -240,10 +240,21 @@ private slots:
         QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"24"_s); // 1 + 4 + 5 + 6 + 8
         QVERIFY(!f.window->busyLock().isBusy());
 
+        // The totals follow a second deletion as well.
+        list->clearSelection();
+        list->selectionModel()->select(list->model()->index(3, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        f.prompter.answerQuestion(true);
+        f.sales().menu()->deleteRecordsAction()->trigger();
+        QVERIFY(f.settle());
+        QCOMPARE(columnTexts(*f.sales().model(), 47), (QStringList{u"1"_s, u"4"_s, u"5"_s, u"8"_s}));
+        QCOMPARE(f.label(u"标签_销售管理_项目总计"_s), u"4"_s);
+        QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"18"_s);
+
         // A reload reads exactly the rows that stayed.
         f.sales().refresh();
         QVERIFY(f.settle());
-        QCOMPARE(columnTexts(*f.sales().model(), 47), (QStringList{u"1"_s, u"4"_s, u"5"_s, u"6"_s, u"8"_s}));
+        QCOMPARE(columnTexts(*f.sales().model(), 47), (QStringList{u"1"_s, u"4"_s, u"5"_s, u"8"_s}));
     }
 
     void purchaseDeletionIsSilentAndAnEmptySelectionStillAsks()
