@@ -11,10 +11,12 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -274,6 +276,11 @@ public:
     // record order, each as soon as it and those before it are ready, while the readers go on.
     // Returns what scanParallel returns. When that is false, `inOrder` may have taken the
     // results of some runs already: callers start again from scratch.
+    //
+    // An `inOrder` that returns bool may end the scan: false says that the records after its
+    // run cannot change the caller's outcome. No later result is taken, the readers stop after
+    // the runs they have begun, and the scan returns true (the records up to that run were all
+    // read, with the table unchanged until then).
     template <typename Result, typename PerRun, typename InOrder>
     bool scanParallelInOrder(const ScanFields &fields, PerRun perRun, InOrder inOrder,
                              ParallelScanOptions options = {}) const
@@ -283,9 +290,12 @@ public:
         std::vector<std::unique_ptr<Result>> results;
         bool finished = false;
         bool complete = false;
+        std::atomic<bool> ended{false}; // inOrder needs no more runs
         const auto scanning = [&] {
             const bool whole = scanParallel(
                 [&](int k, const RecordRun &run) {
+                    if (ended.load(std::memory_order_relaxed))
+                        return false;
                     auto result = std::make_unique<Result>();
                     perRun(run, *result);
                     {
@@ -317,7 +327,15 @@ public:
             if (next < results.size() && results[next]) {
                 const std::unique_ptr<Result> result = std::move(results[next++]);
                 lock.unlock();
-                inOrder(*result);
+                if constexpr (std::is_same_v<std::invoke_result_t<InOrder &, Result &>, bool>) {
+                    if (!inOrder(*result)) {
+                        // Every run taken was read under the generation the scan began with.
+                        ended = true;
+                        return true;
+                    }
+                } else {
+                    inOrder(*result);
+                }
             } else if (finished) {
                 return complete && next == results.size();
             }

@@ -68,9 +68,11 @@ RecordDeletion deleteRecordsByCode(RecordTable &table, const QStringList &codes,
     }
 
     // The first holders of every key, in record order, found in one pass that reads the codes
-    // only. Records marked by an earlier, unfinished deletion no longer count.
+    // only and ends once every key has all the holders it is to take. Records marked by an
+    // earlier, unfinished deletion no longer count.
     using Matches = std::vector<std::pair<int, const std::string *>>;
     std::unordered_map<const std::string *, std::vector<int>> holders;
+    std::size_t keysShort = wanted.size(); // keys still short of holders
     const bool complete = wanted.empty()
         || table.scanParallelInOrder<Matches>(
             ScanFields::only({field}),
@@ -88,9 +90,14 @@ RecordDeletion deleteRecordsByCode(RecordTable &table, const QStringList &codes,
             [&](const Matches &matches) {
                 for (const auto &[n, key] : matches) {
                     std::vector<int> &found = holders[key];
-                    if (int(found.size()) < wanted.at(*key))
+                    const int taking = wanted.at(*key);
+                    if (int(found.size()) < taking) {
                         found.push_back(n);
+                        if (int(found.size()) == taking)
+                            --keysShort;
+                    }
                 }
+                return keysShort > 0; // the records after these cannot be first holders
             });
     if (!complete) {
         result.error = TableError::Io;

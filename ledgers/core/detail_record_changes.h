@@ -37,7 +37,8 @@ struct RecordDeletion {
 // Deletes, for each code in order, the first record from record 1 that holds it and that no
 // earlier code of this call deleted (a code given twice deletes two records that share it).
 // The records are found in one pass over the table that reads the codes only (whatever the
-// number of codes), marked, and the table is purged once at the end. A failing mark stops the
+// number of codes) and ends at the last record it needs, marked, and the table is purged once at
+// the end. A failing mark stops the
 // deletion there; the records marked before it are still purged. When the purge fails, every
 // marked record counts as kept (the marks are purged when the table is next opened).
 // progress(k, n) follows each code.

@@ -172,6 +172,46 @@ TEST_P(RecordScanTest, ParallelScanReportsARefusingVisitAndAChangeMeanwhile)
         {}, {1, -1, 2, 100}));
 }
 
+TEST_P(RecordScanTest, InOrderResultsComeInRecordOrderAndMayEndTheScan)
+{
+    auto table = create(ManyRecords);
+    ASSERT_TRUE(table);
+    const std::vector<QStringList> whole = everyField(*table);
+    struct Run {
+        int first = 0;
+        std::vector<QStringList> fields;
+    };
+    const auto perRun = [&](const RecordRun &run, Run &result) {
+        result.first = run.first();
+        for (int i = 0; i < run.count(); ++i)
+            result.fields.push_back(fieldsOf(*table, run.record(i)));
+    };
+    // Taken to the end, and ended at the run holding record `endAt`.
+    for (const int endAt : {0, 1, 1234, ManyRecords}) {
+        SCOPED_TRACE(endAt);
+        int next = 1;
+        int taken = 0;
+        const bool complete = table->scanParallelInOrder<Run>(
+            ScanFields(), perRun,
+            [&](const Run &run) {
+                EXPECT_EQ(run.first, next);
+                for (const QStringList &fields : run.fields)
+                    EXPECT_EQ(fields, whole[size_t(next++ - 1)]);
+                ++taken;
+                return endAt == 0 || next <= endAt;
+            },
+            {1, -1, 3, 50});
+        EXPECT_TRUE(complete);
+        EXPECT_EQ(next - 1, endAt == 0 ? ManyRecords : (endAt + 49) / 50 * 50);
+        EXPECT_EQ(taken, (next - 1 + 49) / 50);
+    }
+    // An inOrder that returns nothing takes every run.
+    int next = 1;
+    EXPECT_TRUE(table->scanParallelInOrder<Run>(
+        ScanFields(), perRun, [&](const Run &run) { next += int(run.fields.size()); }, {1, -1, 3, 50}));
+    EXPECT_EQ(next, ManyRecords + 1);
+}
+
 TEST_P(RecordScanTest, ScanReadingAheadSeesChangesMadeFromItsCallback)
 {
     auto table = create(ManyRecords);

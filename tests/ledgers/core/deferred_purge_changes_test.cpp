@@ -115,6 +115,38 @@ TEST_P(DeferredPurgeChanges, DeletionsFindTheirRecordsPastThePurgedOnes)
     }
 }
 
+TEST_P(DeferredPurgeChanges, DeletionsTakeTheFirstHoldersWhereverTheOthersLie)
+{
+    // Codes held twice, the second holder far behind the first (in a later run of the scan).
+    const int count = m_table->count();
+    const QString early = m_table->read(10).text(fields::SystemCode);
+    const QString both = m_table->read(20).text(fields::SystemCode);
+    ASSERT_EQ(m_table->writeField(count - 5, fields::SystemCode, early), TableError::None);
+    ASSERT_EQ(m_table->writeField(count - 1, fields::SystemCode, both), TableError::None);
+    std::vector<std::pair<QString, QDate>> expected = plainReading(*m_table);
+
+    struct Step {
+        QStringList codes;
+        std::vector<int> gone; // record numbers (before the step) that the step deletes
+        std::vector<RowRecordFate> fates;
+    };
+    const std::vector<Step> steps = {
+        {{early, early}, {10, count - 5}, {RowRecordFate::Deleted, RowRecordFate::Deleted}},
+        {{u"没有"_s, both}, {19}, {RowRecordFate::NoRecord, RowRecordFate::Deleted}},
+        {{both}, {count - 4}, {RowRecordFate::Deleted}},
+        {{both}, {}, {RowRecordFate::NoRecord}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.codes.join(u',').toStdString());
+        const RecordDeletion deletion = deleteRecordsByCode(*m_table, step.codes);
+        ASSERT_FALSE(deletion.failed());
+        EXPECT_EQ(deletion.fates, step.fates);
+        for (auto n = step.gone.rbegin(); n != step.gone.rend(); ++n)
+            expected.erase(expected.begin() + (*n - 1));
+        EXPECT_EQ(plainReading(*m_table), expected);
+    }
+}
+
 TEST_P(DeferredPurgeChanges, BatchDatesGoToTheRecordsOfTheCodesOnly)
 {
     QStringList doomed;
