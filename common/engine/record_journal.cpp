@@ -103,19 +103,22 @@ bool RecordJournal::write(const JournalIdentity &identity, const JournalEntry &e
 {
     if (entry.parts.empty())
         return false;
-    if (!m_file.isOpen()) {
-        int error = 0;
-        m_file = TableFile::openOrCreate(pathFor(m_tablePath), 0600, error);
-        if (!m_file.isOpen())
-            return false;
-    }
+    encode(identity, entry, m_buffer);
+    return writeEncoded(m_buffer);
+}
+
+void RecordJournal::encode(const JournalIdentity &identity, const JournalEntry &entry, QByteArray &out)
+{
+    out.clear();
+    if (entry.parts.empty())
+        return;
     const bool single = entry.parts.size() == 1;
     qsizetype body = single ? qsizetype(BytesAt) : qsizetype(PartsAt);
     for (const JournalPart &part : entry.parts)
         body += part.bytes.size() + (single ? 0 : qsizetype(PartHeadSize));
     // Every byte is set below.
-    m_buffer.resize(body + qsizetype(ChecksumSize));
-    auto *p = reinterpret_cast<uchar *>(m_buffer.data());
+    out.resize(body + qsizetype(ChecksumSize));
+    auto *p = reinterpret_cast<uchar *>(out.data());
     std::memcpy(p, JournalMagic, sizeof JournalMagic);
     qToLittleEndian<quint32>(single ? SinglePartFormat : ManyPartsFormat, p + VersionAt);
     qToLittleEndian<quint64>(identity.fileSize, p + FileSizeAt);
@@ -133,11 +136,23 @@ bool RecordJournal::write(const JournalIdentity &identity, const JournalEntry &e
             at += PartHeadSize + quint32(part.bytes.size());
         }
     }
-    const auto sum = checksumOf(QByteArrayView(m_buffer).first(body));
+    const auto sum = checksumOf(QByteArrayView(out).first(body));
     std::memcpy(p + body, sum.data(), sum.size());
+}
+
+bool RecordJournal::writeEncoded(const QByteArray &encoded)
+{
+    if (encoded.isEmpty())
+        return false;
+    if (!m_file.isOpen()) {
+        int error = 0;
+        m_file = TableFile::openOrCreate(pathFor(m_tablePath), 0600, error);
+        if (!m_file.isOpen())
+            return false;
+    }
     // From here on a kill may leave a complete entry behind: count it as pending until retired.
     m_pending = true;
-    return m_file.writeAt(m_buffer.constData(), quint64(m_buffer.size()), 0);
+    return m_file.writeAt(encoded.constData(), quint64(encoded.size()), 0);
 }
 
 bool RecordJournal::retire()

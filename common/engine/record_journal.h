@@ -76,6 +76,11 @@ public:
     // Writes `entry` as the journal's one entry, replacing a spent one. The file is created
     // (owner-only) on first use. False when the system refused; the table must not be written then.
     bool write(const JournalIdentity &identity, const JournalEntry &entry);
+    // The bytes write() puts in the file for `entry`, checksum included, into `out` (whose
+    // allocation is reused). Touches no journal: may run on any thread, beside this one's use.
+    static void encode(const JournalIdentity &identity, const JournalEntry &entry, QByteArray &out);
+    // Writes bytes from encode() as write() writes an entry.
+    bool writeEncoded(const QByteArray &encoded);
     // Marks the entry spent (one small write at the start of the file).
     bool retire();
     bool isPending() const { return m_pending; }

@@ -11,10 +11,12 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <future>
 #include <system_error>
 
 std::array<uchar, edb::NonceBaseSize> randomNonceBase()
@@ -279,7 +281,10 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
     std::vector<quint64> places;
     QByteArray roundBytes; // the round's records, back to back: as stored, then as they go out
     std::vector<QByteArray> oldKeys;
-    JournalEntry entry;
+    // Two entries and their encodings: one going out, the next being made.
+    std::array<JournalEntry, 2> entries;
+    std::array<QByteArray, 2> encoded;
+    const JournalIdentity identity = impl.journalIdentity();
     quint64 slot = impl.slotOf(records.front());
     auto nextHidden = std::lower_bound(impl.hidden.begin(), impl.hidden.end(), slot);
     for (size_t done = 0; done < records.size();) {
@@ -327,7 +332,12 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
                 return TableError::Io;
         }
 
-        for (size_t first = 0; first < count; first += perBatch) {
+        // Each batch's journal entry is made (copied and checksummed) on a helper thread while
+        // the batch before it goes to the journal and the table.
+        const size_t batches = (count + perBatch - 1) / perBatch;
+        const auto fill = [&](size_t batch) {
+            JournalEntry &entry = entries[batch % 2];
+            const size_t first = batch * perBatch;
             const size_t end = std::min(count, first + perBatch);
             entry.parts.resize(end - first);
             for (size_t i = first; i < end; ++i) {
@@ -341,7 +351,29 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
                     part.bytes = bytes;
                 }
             }
-            const bool ok = impl.writeJournaled(entry);
+        };
+        std::future<void> encoding; // of the next batch's entry
+        const auto startEncoding = [&](size_t batch) {
+            fill(batch);
+            const auto encode = [&identity, &entry = entries[batch % 2], &out = encoded[batch % 2]] {
+                RecordJournal::encode(identity, entry, out);
+            };
+            try {
+                encoding = std::async(std::launch::async, encode);
+            } catch (const std::system_error &) {
+                encode(); // no thread to be had
+            }
+        };
+        startEncoding(0);
+        for (size_t batch = 0; batch < batches; ++batch) {
+            if (encoding.valid())
+                encoding.get();
+            if (batch + 1 < batches)
+                startEncoding(batch + 1);
+            const JournalEntry &entry = entries[batch % 2];
+            const size_t first = batch * perBatch;
+            const size_t end = std::min(count, first + perBatch);
+            const bool ok = impl.writeJournaled(entry, &encoded[batch % 2]);
             for (size_t i = first; i < end; ++i) {
                 if (!ok) {
                     impl.cache.dropBlockOf(places[i]);
@@ -360,7 +392,7 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
                 }
             }
             if (!ok)
-                return TableError::Io;
+                return TableError::Io; // the next entry's making is waited for on the way out
             ++impl.generation;
             if (written)
                 *written = int(done + end);

@@ -175,7 +175,7 @@ void RecordTable::Impl::refreshHeaderIdentity()
     headerIdentity = JournalIdentity::of(image, 0);
 }
 
-bool RecordTable::Impl::writeJournaled(const JournalEntry &entry)
+bool RecordTable::Impl::writeJournaled(const JournalEntry &entry, const QByteArray *encoded)
 {
     if (writesBroken)
         return false;
@@ -208,7 +208,7 @@ bool RecordTable::Impl::writeJournaled(const JournalEntry &entry)
         }
         return true;
     };
-    const bool done = journal->write(journalIdentity(), entry)
+    const bool done = (encoded ? journal->writeEncoded(*encoded) : journal->write(journalIdentity(), entry))
         && !stopsAt(RecordTable::WriteStep::JournalWritten)
         && writeParts()
         && !stopsAt(RecordTable::WriteStep::RecordWritten)

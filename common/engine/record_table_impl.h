@@ -135,7 +135,8 @@ struct RecordTable::Impl {
 
     // Writes the parts of `entry` (record = slot + 1) to the table through the journal. False
     // when anything failed; the table refuses writes from then on.
-    bool writeJournaled(const JournalEntry &entry);
+    // `encoded`, when given, is the entry as RecordJournal::encode() made it for journalIdentity().
+    bool writeJournaled(const JournalEntry &entry, const QByteArray *encoded = nullptr);
 
     quint32 engineFlags() const;
     // Writes the header's engine flags word (one 4-byte write inside the first page).
