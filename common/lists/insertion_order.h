@@ -19,5 +19,8 @@
 // counts per class, which gives where the key lands among the equal keys already there; each
 // class's members are then put in their final order offline. O(n log n) in all.
 //
+// The simulation runs on several threads for a long list of few classes (`parts` of the rows, each
+// on a thread of its own; 0 chooses by the list and the machine).
+//
 // Returns the rows in ascending order (element i is the row shown at i).
-std::vector<int> insertionOrder(std::span<const int> classOfRow, int classCount);
+std::vector<int> insertionOrder(std::span<const int> classOfRow, int classCount, int parts = 0);

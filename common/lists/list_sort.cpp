@@ -161,21 +161,33 @@ KeyClasses classesOfTexts(const DistinctTexts &texts, bool caseSensitive)
     return classes;
 }
 
-std::vector<int> trueFalseOrder(const RowStore &rows, int column)
+// isFalse(r) says whether row r holds "假".
+template <typename IsFalse>
+std::vector<int> trueFalseOrder(int n, IsFalse &&isFalse)
 {
-    const QByteArrayView falseText("假");
-    const int n = rows.rowCount();
     std::vector<int> order;
     order.reserve(std::size_t(n));
     for (int r = n - 1; r >= 0; --r) {
-        if (rows.cellUtf8(r, column) != falseText)
+        if (!isFalse(r))
             order.push_back(r);
     }
     for (int r = 0; r < n; ++r) {
-        if (rows.cellUtf8(r, column) == falseText)
+        if (isFalse(r))
             order.push_back(r);
     }
     return order;
+}
+
+// The order of rows whose sort cells are texts.text(keyOfRow[r]); keyKind is SortByNumber,
+// SortByDateTime or SortByText.
+std::vector<int> orderOfTexts(const DistinctTexts &texts, std::vector<int> keyOfRow, int keyKind, bool caseSensitive)
+{
+    const KeyClasses classes = keyKind == SortByNumber ? classesOfNumbers(texts)
+        : keyKind == SortByDateTime                    ? classesOfDateTimes(texts)
+                                                       : classesOfTexts(texts, caseSensitive);
+    for (int &key : keyOfRow)
+        key = classes.classOfText[std::size_t(key)];
+    return insertionOrder(keyOfRow, classes.count);
 }
 
 } // namespace
@@ -203,18 +215,37 @@ std::vector<int> listSortOrder(const RowStore &rows, int column, int keyKind, bo
 
     std::vector<int> order;
     if (keyKind == SortByTrueFalse) {
-        order = trueFalseOrder(rows, column);
+        const QByteArrayView falseText("假");
+        order = trueFalseOrder(n, [&](int r) { return rows.cellUtf8(r, column) == falseText; });
     } else {
         DistinctTexts texts(rowCount);
         std::vector<int> keyOfRow(rowCount);
         for (int r = 0; r < n; ++r)
             keyOfRow[std::size_t(r)] = texts.idOf(rows.cellUtf8(r, column));
-        const KeyClasses classes = keyKind == SortByNumber ? classesOfNumbers(texts)
-            : keyKind == SortByDateTime                    ? classesOfDateTimes(texts)
-                                                           : classesOfTexts(texts, caseSensitive);
-        for (int &key : keyOfRow)
-            key = classes.classOfText[std::size_t(key)];
-        order = insertionOrder(keyOfRow, classes.count);
+        order = orderOfTexts(texts, std::move(keyOfRow), keyKind, caseSensitive);
+    }
+    if (!ascending)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
+std::vector<int> listSortOrder(const ColumnTextIds::Column &column, int keyKind, bool ascending, bool caseSensitive)
+{
+    const int n = int(column.idOfRow.size());
+    if (keyKind < SortByNumber || keyKind > SortByTrueFalse)
+        keyKind = SortByText;
+    std::vector<int> order;
+    if (keyKind == SortByTrueFalse) {
+        std::vector<char> isFalse(column.texts.size());
+        for (std::size_t t = 0; t < column.texts.size(); ++t)
+            isFalse[t] = column.texts[t] == "假";
+        order = trueFalseOrder(n, [&](int r) { return isFalse[std::size_t(column.idOfRow[std::size_t(r)])] != 0; });
+    } else if (n > 0) {
+        // The numbered texts are distinct: each keeps its number as its id.
+        DistinctTexts texts(column.texts.size());
+        for (const std::string &text : column.texts)
+            texts.idOf(QByteArrayView(text.data(), qsizetype(text.size())));
+        order = orderOfTexts(texts, std::vector<int>(column.idOfRow.begin(), column.idOfRow.end()), keyKind, caseSensitive);
     }
     if (!ascending)
         std::reverse(order.begin(), order.end());

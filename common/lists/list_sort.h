@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lists/column_text_ids.h"
 #include "common/lists/row_store.h"
 
 #include <QStringView>
@@ -37,6 +38,11 @@ int compareListTexts(QStringView first, QStringView second, bool caseSensitive);
 // Each distinct cell text is read once; O(n log n) for n rows. An empty store or a column out of
 // range gives the rows in their present order.
 std::vector<int> listSortOrder(const RowStore &rows, int column, int keyKind, bool ascending,
+                               bool caseSensitive = false);
+
+// The same order from the sort column's numbered texts (a ColumnTextIds column of the rows):
+// equal to listSortOrder over the rows whose cells they are, without visiting the rows.
+std::vector<int> listSortOrder(const ColumnTextIds::Column &column, int keyKind, bool ascending,
                                bool caseSensitive = false);
 
 // Reorders the rows of `rows` by listSortOrder. Returns the milliseconds it took (monotonic

@@ -155,7 +155,7 @@ QByteArrayView RowStore::rowBytes(int row) const
     const RowRef &ref = m_index[std::size_t(row)];
     if (ref.size == 0)
         return QByteArrayView("", 0);
-    return QByteArrayView(m_chunks[ref.chunk].data.get() + ref.offset, qsizetype(ref.size));
+    return QByteArrayView(m_chunks[ref.chunk].bytes() + ref.offset, qsizetype(ref.size));
 }
 
 QByteArrayView RowStore::cellUtf8(int row, int column) const
@@ -292,6 +292,27 @@ void RowStore::appendEncodedRow(std::string_view encoded)
     m_stamp = 0;
 }
 
+void RowStore::adoptEncodedRows(std::string &&bytes, std::span<const std::uint32_t> rowEnds)
+{
+    if (rowEnds.empty())
+        return;
+    const std::uint32_t used = rowEnds.back();
+    m_stamp = 0;
+    Chunk chunk;
+    chunk.adopted = std::make_unique<std::string>(std::move(bytes));
+    chunk.capacity = std::uint32_t(std::min<std::size_t>(chunk.adopted->capacity(), 0xFFFFFFFFu));
+    chunk.used = used;
+    m_chunks.push_back(std::move(chunk));
+    const auto chunkIndex = std::uint32_t(m_chunks.size() - 1);
+    std::uint32_t start = 0;
+    for (const std::uint32_t end : rowEnds) {
+        // An empty row (no columns) points nowhere, as appended ones do.
+        m_index.push_back(end > start ? RowRef{chunkIndex, start, end - start} : RowRef{});
+        start = end;
+    }
+    m_liveBytes += used;
+}
+
 RowStore RowStore::copy() const
 {
     std::vector<int> all(static_cast<std::size_t>(rowCount()));
@@ -412,7 +433,7 @@ bool RowStore::removeRowSet(const std::vector<int> &rows)
 
 void RowStore::clear()
 {
-    std::vector<RowRef>().swap(m_index);
+    UninitializedVector<RowRef>().swap(m_index);
     std::vector<Chunk>().swap(m_chunks);
     m_current = kNoChunk;
     m_liveBytes = 0;
@@ -438,9 +459,8 @@ bool RowStore::permute(const std::vector<int> &newOrder)
             return false;
         seen[std::size_t(old)] = true;
     }
-    std::vector<RowRef> index(n);
-    for (std::size_t i = 0; i < n; ++i)
-        index[i] = m_index[std::size_t(newOrder[i])];
+    UninitializedVector<RowRef> index(n);
+    gatherInParts(m_index.data(), newOrder.data(), n, index.data());
     m_index = std::move(index);
     m_stamp = 0;
     return true;
@@ -473,7 +493,7 @@ void RowStore::compact()
     for (RowRef &ref : m_index) {
         if (ref.size == 0)
             continue;
-        const char *from = old[ref.chunk].data.get() + ref.offset;
+        const char *from = old[ref.chunk].bytes() + ref.offset;
         const std::uint32_t size = ref.size;
         ref = allocate(size);
         std::memcpy(address(ref), from, size);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/lists/parallel_parts.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -82,6 +84,11 @@ public:
     // columns to `out`; appendEncodedRow takes exactly one such run, made for this column count.
     static void encodeRow(std::span<const QStringView> cells, int columnCount, std::string &out);
     void appendEncodedRow(std::string_view encoded);
+    // Takes `bytes` over whole as storage of the store, without copying: it holds rows encoded
+    // for this column count one after another, row i ending at rowEnds[i] (ascending, the last
+    // at most bytes.size()). The rows are appended in that order. A reader thread can so build
+    // the rows of a chunk of records in memory of its own that the list then keeps.
+    void adoptEncodedRows(std::string &&bytes, std::span<const std::uint32_t> rowEnds);
     // The stored form of one cell given as UTF-8 (valid, as from gbk::appendUtf8), appended to
     // `out`; a row is its columnCount cells in order, as encodeRow writes them.
     static void encodeCellUtf8(std::string_view utf8, std::string &out);
@@ -130,26 +137,33 @@ public:
 private:
     struct Chunk {
         std::unique_ptr<char[]> data;
+        // Adopted bytes instead of data; held by pointer, so that a short string's bytes do not
+        // move with the chunk list.
+        std::unique_ptr<std::string> adopted;
         std::uint32_t capacity = 0;
         std::uint32_t used = 0;
+
+        char *bytes() const { return data ? data.get() : adopted->data(); }
     };
+    // Trivial, so that a reordering's new index is first touched by the threads that fill it;
+    // RowRef{} is the row without cells.
     struct RowRef {
-        std::uint32_t chunk = 0;
-        std::uint32_t offset = 0;
-        std::uint32_t size = 0;
+        std::uint32_t chunk;
+        std::uint32_t offset;
+        std::uint32_t size;
     };
 
     // The encoded cells of a row that exists.
     QByteArrayView rowBytes(int row) const;
     // Room for `size` bytes that stays put until the store is compacted or cleared.
     RowRef allocate(std::uint32_t size);
-    char *address(const RowRef &ref) { return m_chunks[ref.chunk].data.get() + ref.offset; }
+    char *address(const RowRef &ref) { return m_chunks[ref.chunk].bytes() + ref.offset; }
     RowRef encodeRow(std::span<const QStringView> cells);
     void retire(const RowRef &ref);
     void compactIfWasteful();
 
     int m_columnCount = 0;
-    std::vector<RowRef> m_index;
+    UninitializedVector<RowRef> m_index;
     std::vector<Chunk> m_chunks;
     // The chunk that small rows are appended to (0xFFFFFFFF: none yet); a row too large for a
     // full-sized chunk gets a chunk of its own.

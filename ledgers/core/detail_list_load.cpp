@@ -50,6 +50,9 @@ DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLo
 
     TableReadOptions options = hooks.read;
     options.numberColumns = {layout.quantityColumn, layout.amountColumn};
+    // The sort's keys: the readers number the date texts as they go.
+    if (request.order != ListSortOrder::None)
+        options.textIdColumns = {layout.dateColumn};
     TableReadResult read = readTableRows(
         table, builder,
         [&](const AppendedRows &appended) {
@@ -75,9 +78,12 @@ DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLo
     result.rows.setColourMode(ListColourMode::WholeTableBlue);
     if (request.order != ListSortOrder::None && hooks.sortStarted)
         hooks.sortStarted();
+    result.census = std::move(read.census);
     if (request.order != ListSortOrder::None) {
-        const std::vector<int> order = listSortOrder(result.rows, layout.dateColumn, SortByDateTime,
-                                                     request.order == ListSortOrder::Forward);
+        const bool ascending = request.order == ListSortOrder::Forward;
+        const ColumnTextIds::Column *dates = read.textIds ? read.textIds->find(layout.dateColumn) : nullptr;
+        const std::vector<int> order = dates ? listSortOrder(*dates, SortByDateTime, ascending)
+                                             : listSortOrder(result.rows, layout.dateColumn, SortByDateTime, ascending);
         result.rows.permute(order);
         numbers = numbers.permuted(order);
         result.sorted = true;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // What a complete load of a detail list does, fixed before it starts.
 struct DetailListLoadRequest {
@@ -47,12 +48,15 @@ struct DetailListLoadResult {
     bool complete = false;    // every record was read (otherwise rows stop before the first unreadable one)
     ListTotals totals;        // summed in record order, before the sort
     RowNumbers numbers;       // the numbers the totals add, per row in the order of `rows`
+    // The census of the cells, when hooks.read asked for it and the read was complete.
+    std::optional<ColumnCensus> census;
     bool sorted = false;      // the saved order was applied by a sort
 };
 
 // Fills a detail list from `table` (进货详细 or 销售详细): one row per record in record order,
 // the columns of the side's layout (the fast sales mode leaves the uncommon sizes empty), the
-// totals of the quantity and amount columns, then the saved order by the date column.
+// totals of the quantity and amount columns, then the saved order by the date column (its keys
+// are the date texts the readers numbered).
 // Meant for a worker thread; the table must stay unchanged while it runs.
 DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLoadRequest &request,
                                     const DetailListLoadHooks &hooks = {});

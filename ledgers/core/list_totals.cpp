@@ -1,5 +1,6 @@
 #include "ledgers/core/list_totals.h"
 
+#include "common/lists/parallel_parts.h"
 #include "common/text/number_text.h"
 
 #include <algorithm>
@@ -16,11 +17,11 @@ constexpr int MaxThreads = 8;
 
 // Quantity and amount of the rows `order` names, read by as many threads as the count calls for,
 // into a row-ordered array.
-std::vector<double> readNumbers(const RowStore &rows, int quantityColumn, int amountColumn,
-                                const std::vector<int> &order)
+RowNumbers::Values readNumbers(const RowStore &rows, int quantityColumn, int amountColumn,
+                               const std::vector<int> &order)
 {
     const auto count = qint64(order.size());
-    std::vector<double> numbers(2 * order.size());
+    RowNumbers::Values numbers(2 * order.size());
     const int lastColumn = std::max(quantityColumn, amountColumn);
     const auto readPart = [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
@@ -51,7 +52,7 @@ std::vector<double> readNumbers(const RowStore &rows, int quantityColumn, int am
 }
 
 // The sums of `numbers` (quantity, amount pairs) in their order, as NumberTextSum adds cells.
-ListTotals sumsOf(const std::vector<double> &numbers)
+ListTotals sumsOf(const RowNumbers::Values &numbers)
 {
     NumberTextSum quantity;
     NumberTextSum amount;
@@ -89,12 +90,14 @@ ListTotals RowNumbers::totals() const
 
 RowNumbers RowNumbers::kept(std::span<const int> keep) const
 {
-    std::vector<double> values;
-    values.reserve(2 * keep.size());
-    for (const int row : keep) {
-        values.push_back(quantity(row));
-        values.push_back(amount(row));
-    }
+    Values values(2 * keep.size());
+    // Reads that jump through the rows: several threads keep more of them in flight.
+    runInParts(keep.size(), partsFor(keep.size(), RowsPerThread), [&](int, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            values[2 * i] = quantity(keep[i]);
+            values[2 * i + 1] = amount(keep[i]);
+        }
+    });
     return RowNumbers(std::move(values));
 }
 

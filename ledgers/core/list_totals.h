@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lists/parallel_parts.h"
 #include "common/lists/row_store.h"
 #include "common/text/number_text_sum.h"
 
@@ -39,8 +40,11 @@ ListTotals rangeTotals(const RowStore &rows, int quantityColumn, int amountColum
 // in a sorted list of a million rows means a million jumps through memory.
 class RowNumbers {
 public:
+    // Quantity and amount of each row, one after the other.
+    using Values = UninitializedVector<double>;
+
     RowNumbers() = default;
-    explicit RowNumbers(std::vector<double> quantityAndAmount) : m_values(std::move(quantityAndAmount)) {}
+    explicit RowNumbers(Values quantityAndAmount) : m_values(std::move(quantityAndAmount)) {}
 
     int rowCount() const { return int(m_values.size() / 2); }
     double quantity(int row) const { return m_values[2 * std::size_t(row)]; }
@@ -60,7 +64,7 @@ public:
     RowNumbers permuted(const std::vector<int> &newOrder) const;
 
 private:
-    std::vector<double> m_values;
+    Values m_values;
 };
 
 // The number a cell adds to a total (NumberTextSum::addCell), NaN for an empty cell.

@@ -2,15 +2,15 @@
 
 #include "common/text/number_text.h"
 
-#include <QStringView>
-
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,158 +20,141 @@ constexpr int ReadBytesPerChunk = 1 << 20;
 // this many the page-cache copy and the single appender bound the load.
 constexpr int MaxReaderThreads = 7;
 
-// The rows of consecutive records, already in the row store's encoded form (see
-// RowStore::encodeRow), so that the single appender only copies bytes.
+// A reader thread's own working memory, kept until the read is over: what it gathers from the
+// rows it converts.
+struct Scratch {
+    DateTextCache dates;
+    std::optional<ColumnCensus> census;
+    ColumnTextNumbering numbering;
+    // Bytes per row of the last chunk, to size the next one's memory.
+    double bytesPerRow = 0;
+};
+
+// The rows of consecutive records in the row store's encoded form (see RowStore::encodeRow), in
+// memory that the store adopts, so that the single appender copies no row.
 struct Chunk {
     std::string encoded;
     std::vector<std::uint32_t> rowEnds; // end offset of each row in `encoded`
     std::vector<double> numbers;        // rows x number columns
-    int rows = 0;
-    bool whole = false; // every record of the chunk was read
+    std::vector<std::int32_t> textIds;  // rows x text id columns, in the reader's numbering
+    const Scratch *reader = nullptr;
 };
 
-class ChunkPipeline {
+// Turns records into chunks on whichever thread reads them, each thread with its own Scratch.
+class ChunkMaker {
 public:
-    ChunkPipeline(const RecordTable &table, const RecordRowBuilder &builder, std::vector<int> numberColumns,
-                  int recordCount, int chunkRecords, int window, const std::atomic<bool> *cancel)
-        : m_table(table), m_builder(builder), m_numberColumns(std::move(numberColumns))
-        , m_recordCount(recordCount), m_chunkRecords(chunkRecords)
-        , m_chunkCount((recordCount + chunkRecords - 1) / chunkRecords), m_window(window)
-        , m_slots(std::size_t(window)), m_cancel(cancel)
+    ChunkMaker(const RecordRowBuilder &builder, std::vector<int> numberColumns, const TableReadOptions &gather)
+        : m_builder(builder), m_numberColumns(std::move(numberColumns)), m_gather(gather)
     {
     }
 
-    int chunkCount() const { return m_chunkCount; }
+    const ScanFields &fields() const { return m_fields; }
 
-    // Reader thread body: reads chunks until none is left or the pipeline stops.
-    void readChunks()
+    Scratch &scratchOfThisThread()
     {
-        Scratch scratch;
-        for (;;) {
-            int k = 0;
-            {
-                std::unique_lock lock(m_mutex);
-                k = m_nextChunk;
-                if (k >= m_chunkCount || m_stopped)
-                    return;
-                ++m_nextChunk;
-                // Stay within `window` chunks of the appender, so that memory stays bounded.
-                m_spaceFreed.wait(lock, [&] { return m_stopped || k < m_consumed + m_window; });
-                if (m_stopped)
-                    return;
-            }
-            Chunk chunk = recycledChunk();
-            readChunk(k, chunk, scratch);
-            std::lock_guard lock(m_mutex);
-            m_slots[std::size_t(k % m_window)] = std::move(chunk);
-            m_chunkReady.notify_all();
+        const std::thread::id self = std::this_thread::get_id();
+        std::lock_guard lock(m_mutex);
+        for (auto &[thread, scratch] : m_scratches) {
+            if (thread == self)
+                return *scratch;
         }
+        auto scratch = std::make_unique<Scratch>();
+        if (m_gather.censusFoldDigits)
+            scratch->census.emplace(m_builder.columnCount(), *m_gather.censusFoldDigits);
+        scratch->numbering = ColumnTextNumbering(m_gather.textIdColumns);
+        m_scratches.emplace_back(self, std::move(scratch));
+        return *m_scratches.back().second;
     }
 
-    // Appender: the chunks in order, or nothing once the pipeline has stopped.
-    std::optional<Chunk> take(int k)
+    // An empty chunk for about `records` rows. Its bytes are fresh memory, as they go to the list
+    // with it; the other buffers come back from appended chunks while there are any.
+    Chunk newChunk(int records, const Scratch &scratch)
     {
-        std::unique_lock lock(m_mutex);
-        auto &slot = m_slots[std::size_t(k % m_window)];
-        m_chunkReady.wait(lock, [&] { return m_stopped || slot.has_value(); });
-        if (!slot)
-            return std::nullopt;
-        std::optional<Chunk> chunk = std::move(slot);
-        slot.reset();
-        return chunk;
-    }
-
-    // Hands an appended chunk back for a reader to refill, so that its buffers are reused.
-    void consumed(int k, Chunk &&chunk)
-    {
-        std::lock_guard lock(m_mutex);
-        m_consumed = k + 1;
-        m_recycled.push_back(std::move(chunk));
-        m_spaceFreed.notify_all();
-    }
-
-    void stop()
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopped = true;
-        m_spaceFreed.notify_all();
-        m_chunkReady.notify_all();
-    }
-
-    bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
-
-private:
-    Chunk recycledChunk()
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_recycled.empty())
-            return {};
-        Chunk chunk = std::move(m_recycled.back());
-        m_recycled.pop_back();
-        return chunk;
-    }
-
-    // A reader thread's own working memory.
-    struct Scratch {
-        DateTextCache dates;
-    };
-
-    void readChunk(int k, Chunk &chunk, Scratch &scratch) const
-    {
-        const int first = k * m_chunkRecords + 1;
-        const int last = std::min(first + m_chunkRecords - 1, m_recordCount);
-        chunk.encoded.clear();
+        Chunk chunk;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_recycled.empty()) {
+                chunk = std::move(m_recycled.back());
+                m_recycled.pop_back();
+            }
+        }
+        chunk.encoded = std::string();
+        chunk.encoded.reserve(scratch.bytesPerRow > 0 ? std::size_t(scratch.bytesPerRow * 1.1 * records) + 256
+                                                      : std::size_t(records) * 64);
         chunk.rowEnds.clear();
         chunk.numbers.clear();
-        chunk.rowEnds.reserve(std::size_t(last - first + 1));
-        chunk.rows = 0;
-        int visited = 0;
-        if (!cancelled()) {
-            m_table.scan(
-                [&](int, const Record &record) {
-                    if (!record.isValid() || cancelled())
-                        return false;
-                    ++visited;
-                    // A record marked deleted is gone for every reader, even before its purge.
-                    if (record.isDeleted())
-                        return true;
-                    // Straight from the stored GBK into the row store's UTF-8, no cell texts.
-                    m_builder.encode(record, chunk.encoded, &scratch.dates);
-                    chunk.rowEnds.push_back(std::uint32_t(chunk.encoded.size()));
-                    for (const int c : m_numberColumns)
-                        chunk.numbers.push_back(m_builder.number(record, c, &scratch.dates));
-                    ++chunk.rows;
-                    return true;
-                },
-                m_fields, first, last);
-        }
-        chunk.whole = visited == last - first + 1;
+        chunk.textIds.clear();
+        chunk.rowEnds.reserve(std::size_t(records));
+        chunk.reader = &scratch;
+        return chunk;
     }
 
-    const RecordTable &m_table;
+    // Converts one record read by this thread. A record marked deleted is gone for every reader,
+    // even before its purge: it gets no row.
+    void add(const Record &record, Chunk &chunk, Scratch &scratch) const
+    {
+        if (record.isDeleted())
+            return;
+        // Straight from the stored GBK into the row store's UTF-8, no cell texts.
+        const std::size_t start = chunk.encoded.size();
+        m_builder.encode(record, chunk.encoded, &scratch.dates);
+        chunk.rowEnds.push_back(std::uint32_t(chunk.encoded.size()));
+        const char *row = chunk.encoded.data() + start;
+        if (scratch.census)
+            scratch.census->addEncodedRow(row);
+        if (!scratch.numbering.columns().empty())
+            scratch.numbering.numberEncodedRow(row, m_builder.columnCount(), chunk.textIds);
+        for (const int c : m_numberColumns)
+            chunk.numbers.push_back(m_builder.number(record, c, &scratch.dates));
+    }
+
+    void finish(const Chunk &chunk, Scratch &scratch) const
+    {
+        if (!chunk.rowEnds.empty())
+            scratch.bytesPerRow = double(chunk.encoded.size()) / double(chunk.rowEnds.size());
+    }
+
+    // Hands an appended chunk's buffers back for a reader to refill.
+    void recycle(Chunk &&chunk)
+    {
+        std::lock_guard lock(m_mutex);
+        m_recycled.push_back(std::move(chunk));
+    }
+
+    // Once every reader has ended.
+    std::vector<const Scratch *> scratches() const
+    {
+        std::vector<const Scratch *> all;
+        for (const auto &entry : m_scratches)
+            all.push_back(entry.second.get());
+        return all;
+    }
+
+private:
     const RecordRowBuilder &m_builder;
     const ScanFields m_fields = m_builder.scanFields(); // only the filled columns' fields are decrypted
     const std::vector<int> m_numberColumns;
-    const int m_recordCount;
-    const int m_chunkRecords;
-    const int m_chunkCount;
-    const int m_window;
+    const TableReadOptions &m_gather;
 
     std::mutex m_mutex;
-    std::condition_variable m_chunkReady;
-    std::condition_variable m_spaceFreed;
-    std::vector<std::optional<Chunk>> m_slots; // chunk k waits in slot k % window
+    std::vector<std::pair<std::thread::id, std::unique_ptr<Scratch>>> m_scratches;
     std::vector<Chunk> m_recycled;
-    int m_nextChunk = 0;
-    int m_consumed = 0;
-    bool m_stopped = false;
-    const std::atomic<bool> *m_cancel;
 };
 
 int defaultReaderThreads()
 {
     const int cores = int(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 1, MaxReaderThreads);
+}
+
+std::vector<int> columnsWithin(const std::vector<int> &columns, int columnCount)
+{
+    std::vector<int> within;
+    for (const int c : columns) {
+        if (c >= 0 && c < columnCount)
+            within.push_back(c);
+    }
+    return within;
 }
 
 } // namespace
@@ -184,8 +167,9 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
     TableReadResult result;
     result.rows = RowStore(columns);
     result.recordCount = table.count();
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     if (result.recordCount == 0) {
-        result.complete = !(cancel && cancel->load());
+        result.complete = !cancelled();
         return result;
     }
     result.rows.reserve(result.recordCount);
@@ -195,39 +179,119 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
                                                       : std::max(1, ReadBytesPerChunk / recordLength);
     const int chunkCount = (result.recordCount + chunkRecords - 1) / chunkRecords;
     const int readers = std::clamp(options.readerThreads > 0 ? options.readerThreads : defaultReaderThreads(), 1, chunkCount);
-    std::vector<int> numberColumns;
-    for (const int c : options.numberColumns) {
-        if (c >= 0 && c < columns)
-            numberColumns.push_back(c);
-    }
-    ChunkPipeline pipeline(table, builder, numberColumns, result.recordCount, chunkRecords, 2 * readers + 2, cancel);
+    options.textIdColumns = columnsWithin(options.textIdColumns, columns);
+    ChunkMaker maker(builder, columnsWithin(options.numberColumns, columns), options);
 
-    std::vector<std::jthread> threads;
-    threads.reserve(std::size_t(readers));
-    for (int t = 0; t < readers; ++t)
-        threads.emplace_back([&pipeline] { pipeline.readChunks(); });
-
-    bool whole = true;
-    for (int k = 0; k < pipeline.chunkCount() && whole; ++k) {
-        std::optional<Chunk> chunk = pipeline.take(k);
-        if (!chunk || pipeline.cancelled()) {
-            whole = false;
-            break;
-        }
+    // Each chunk's text numbers in its reader's numbering, kept for the join at the end.
+    std::vector<std::vector<std::int32_t>> textIdRuns;
+    std::vector<const Scratch *> textIdReaders;
+    const auto append = [&](Chunk &&chunk) {
         const int first = result.rows.rowCount();
-        const std::string_view encoded = chunk->encoded;
-        std::uint32_t start = 0;
-        for (const std::uint32_t end : chunk->rowEnds) {
-            result.rows.appendEncodedRow(encoded.substr(start, end - start));
-            start = end;
+        result.rows.adoptEncodedRows(std::move(chunk.encoded), chunk.rowEnds);
+        if (!options.textIdColumns.empty()) {
+            textIdRuns.push_back(std::move(chunk.textIds));
+            textIdReaders.push_back(chunk.reader);
         }
-        whole = chunk->whole;
         if (appended && result.rows.rowCount() > first)
-            appended({result.rows, first, result.rows.rowCount() - 1, chunk->numbers});
-        pipeline.consumed(k, std::move(*chunk));
+            appended({result.rows, first, result.rows.rowCount() - 1, chunk.numbers});
+        maker.recycle(std::move(chunk));
+    };
+
+    // The engine's readers read, decrypt and convert the chunks, each reader into one buffer of
+    // its own for the whole table; this thread appends the chunks in record order as they come.
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::optional<Chunk>> waiting(static_cast<std::size_t>(chunkCount));
+    bool finished = false;
+    const auto scanning = [&] {
+        ParallelScanOptions scan;
+        scan.first = 1;
+        scan.last = result.recordCount;
+        scan.threads = readers;
+        scan.runRecords = chunkRecords;
+        table.scanParallel(
+            [&](int k, const RecordRun &run) {
+                if (cancelled())
+                    return false;
+                Scratch &scratch = maker.scratchOfThisThread();
+                Chunk chunk = maker.newChunk(run.count(), scratch);
+                for (int i = 0; i < run.count(); ++i)
+                    maker.add(run.record(i), chunk, scratch);
+                maker.finish(chunk, scratch);
+                {
+                    std::lock_guard lock(mutex);
+                    waiting[std::size_t(k)] = std::move(chunk);
+                }
+                ready.notify_all();
+                return true;
+            },
+            maker.fields(), scan);
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        ready.notify_all();
+    };
+    int taken = 0;
+    {
+        std::jthread scanner;
+        try {
+            scanner = std::jthread(scanning);
+        } catch (const std::system_error &) {
+            scanning(); // no thread to be had: read first, then append
+        }
+        for (; taken < chunkCount; ++taken) {
+            std::optional<Chunk> chunk;
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return finished || waiting[std::size_t(taken)].has_value(); });
+                chunk = std::move(waiting[std::size_t(taken)]);
+                waiting[std::size_t(taken)].reset();
+            }
+            if (!chunk || cancelled())
+                break;
+            append(std::move(*chunk));
+        }
+    } // joins the scanner
+
+    // The parallel read stopped at a chunk it could not read whole (a record that cannot be
+    // read, or the table changing): the records from there on are read one by one, so that the
+    // rows end just before the first unreadable record.
+    bool whole = taken == chunkCount;
+    if (!whole && !cancelled()) {
+        const int from = taken * chunkRecords + 1;
+        Scratch &scratch = maker.scratchOfThisThread();
+        Chunk chunk = maker.newChunk(result.recordCount - from + 1, scratch);
+        int visited = 0;
+        table.scan(
+            [&](int, const Record &record) {
+                if (!record.isValid() || cancelled())
+                    return false;
+                ++visited;
+                maker.add(record, chunk, scratch);
+                return true;
+            },
+            maker.fields(), from, result.recordCount);
+        whole = visited == result.recordCount - from + 1;
+        append(std::move(chunk));
     }
-    pipeline.stop();
-    threads.clear(); // joins
+    whole = whole && !cancelled();
     result.complete = whole;
+
+    // A read cut short leaves rows in chunks no reader gathered for in order: gather nothing then.
+    if (whole && options.censusFoldDigits) {
+        result.census.emplace(columns, *options.censusFoldDigits);
+        for (const Scratch *scratch : maker.scratches()) {
+            if (scratch->census)
+                result.census->merge(*scratch->census);
+        }
+    }
+    if (whole && !options.textIdColumns.empty()) {
+        std::vector<ColumnTextNumbering::Run> runs;
+        runs.reserve(textIdRuns.size());
+        for (std::size_t i = 0; i < textIdRuns.size(); ++i)
+            runs.push_back({&textIdReaders[i]->numbering, textIdRuns[i]});
+        result.textIds = ColumnTextNumbering::join(runs);
+    }
     return result;
 }

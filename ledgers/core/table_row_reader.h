@@ -1,11 +1,14 @@
 #pragma once
 
 #include "common/engine/record_table.h"
+#include "common/lists/column_census.h"
+#include "common/lists/column_text_ids.h"
 #include "common/lists/row_store.h"
 #include "ledgers/core/record_row_builder.h"
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,12 +19,21 @@ struct TableReadOptions {
     // Columns whose cells the reader threads also read as numbers (numberFromText), so that
     // sums over them cost the appending thread nothing but additions.
     std::vector<int> numberColumns;
+    // When set, the reader threads also count the census of the rows' cells (digits folded as
+    // it says) while each row is fresh in their caches, instead of a walk over the finished list.
+    std::optional<bool> censusFoldDigits;
+    // Columns whose texts the reader threads number (ColumnTextIds), for a sort by one of them
+    // that need not visit the rows.
+    std::vector<int> textIdColumns;
 };
 
 struct TableReadResult {
     RowStore rows{0};
     int recordCount = 0;   // the table's record count when the read began
     bool complete = false; // false when a record could not be read or the read was cancelled
+    // Of `rows`, when TableReadOptions asked for them.
+    std::optional<ColumnCensus> census;
+    std::optional<ColumnTextIds> textIds;
 };
 
 // Rows first..last (0-based, inclusive) that have just been appended to `rows`, with the
@@ -41,11 +53,12 @@ using RowsAppended = std::function<void(const AppendedRows &appended)>;
 // marked deleted gets no row: marks live only between a deletion's marks and its purge, and a
 // read-write open purges those a crash left, so only a read-only reader meets them.
 //
-// Reader threads take chunks of records in order, read them with RecordTable::scan and convert
-// them with `builder`; the calling thread appends the chunks in record order, so `appended`
-// sees the rows grow from first to last. The table must stay unchanged while this runs (the
-// busy lock keeps writers away). A record that cannot be read ends the rows before it; `cancel`
-// ends the read at the next chunk. Blocks until the read is over.
+// The engine's reader threads read chunks of records (RecordTable::scanParallel) and convert
+// them with `builder` into memory that the row store then adopts whole; the calling thread
+// appends the chunks in record order, so `appended` sees the rows grow from first to last. The
+// table must stay unchanged while this runs (the busy lock keeps writers away). A record that
+// cannot be read ends the rows before it; `cancel` ends the read at the next chunk. Blocks until
+// the read is over.
 TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &builder,
                               const RowsAppended &appended = {},
                               const std::atomic<bool> *cancel = nullptr, TableReadOptions options = {});

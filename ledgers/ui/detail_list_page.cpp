@@ -237,12 +237,17 @@ void DetailListPage::startLoadFrom(const RecordTable *table, std::shared_ptr<con
         [table, foreign, request, progressLabel, sortingText, font](JobContext &job) {
             job.setProgressText(progressLabel);
             DetailListLoadHooks hooks;
+            hooks.read.censusFoldDigits = censusFoldsDigits(font);
             hooks.progress = [&job](int step, int total) { job.progress(step, total); };
             hooks.sortStarted = [&job, sortingText] { job.showMessage(sortingText); };
             LoadedList loaded;
             loaded.result = loadDetailList(*table, request, hooks);
+            // The readers counted the census as they went; a read cut short leaves it to a walk.
             CountedRows counted;
-            counted.census = ColumnCensus::ofRows(loaded.result.rows, censusFoldsDigits(font));
+            if (loaded.result.census)
+                counted.census = std::move(*loaded.result.census);
+            else
+                counted.census = ColumnCensus::ofRows(loaded.result.rows, censusFoldsDigits(font));
             counted.numbers = std::move(loaded.result.numbers);
             loaded.take(std::move(counted), font);
             return loaded;

@@ -2,7 +2,8 @@
 // with the standard KDF cost), offscreen:
 //   BM_OpenAndShowSalesList  from opening the account's tables to a filled, totalled, fitted and
 //                            sorted sales list on screen (the saved order is 正向);
-//   BM_LoadSalesListCore     the same load without widgets: read, totals, sort, column facts;
+//   BM_LoadSalesListCore     the same load without widgets: read (with the census and the
+//                            date keys the readers gather), totals, sort, column facts;
 //   BM_ScanSalesTable        the engine alone reading every record (the floor of any load).
 //   BM_ReloadSalesListMemory resident memory after the first load of the list and after five
 //                            reloads in the same process (the freed lists must go back);
@@ -41,6 +42,7 @@
 #include "bench/support/bench_support.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -193,9 +195,13 @@ void BM_LoadSalesListCore(benchmark::State &state)
         Clock::time_point sortStart;
         DetailListLoadHooks hooks;
         hooks.sortStarted = [&sortStart] { sortStart = Clock::now(); };
+        // As the list's load: the readers count the census, the content is measured from it.
+        const QFont font = QGuiApplication::font();
+        hooks.read.censusFoldDigits = censusFoldsDigits(font);
         DetailListLoadResult result = loadDetailList(table, {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::Forward}, hooks);
         const auto sorted = Clock::now();
-        const ColumnContent content = measureColumnContent(result.rows);
+        const ColumnContent content = result.census ? measureColumnContent(*result.census, font)
+                                                    : measureColumnContent(result.rows, font);
         benchmark::DoNotOptimize(content);
         state.SetIterationTime(secondsSince(start));
         readSeconds += std::chrono::duration<double>(sortStart - start).count();

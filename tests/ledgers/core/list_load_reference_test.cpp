@@ -5,6 +5,7 @@
 // on one whose purged records still stand in the file, and on a clear table holding bytes that
 // are no GBK.
 
+#include "common/lists/parallel_parts.h"
 #include "common/store/account.h"
 #include "common/store/table_catalog.h"
 #include "common/text/number_text.h"
@@ -43,6 +44,7 @@ PlainList plainLoad(const RecordTable &table, const DetailListLoadRequest &reque
             plain.rows.appendRow(builder.row(record));
     }
     plain.totals = listTotals(plain.rows, layout.quantityColumn, layout.amountColumn);
+    // The plain sort reads the date cells of the rows themselves.
     applySortOrder(plain.rows, layout.dateColumn, request.order);
     return plain;
 }
@@ -51,6 +53,8 @@ void expectSameList(const RecordTable &table, const DetailListLoadRequest &reque
 {
     DetailListLoadHooks hooks;
     hooks.read = read;
+    // The readers gather a census (with digits folded or not) besides the rows they hand over.
+    hooks.read.censusFoldDigits = request.order != ListSortOrder::Reverse;
     const DetailListLoadResult fast = loadDetailList(table, request, hooks);
     const PlainList plain = plainLoad(table, request);
     EXPECT_TRUE(fast.complete);
@@ -58,6 +62,16 @@ void expectSameList(const RecordTable &table, const DetailListLoadRequest &reque
     EXPECT_EQ(fast.totals.rows, plain.totals.rows);
     EXPECT_EQ(std::bit_cast<quint64>(fast.totals.quantity), std::bit_cast<quint64>(plain.totals.quantity));
     EXPECT_EQ(std::bit_cast<quint64>(fast.totals.amount), std::bit_cast<quint64>(plain.totals.amount));
+
+    // What the readers gathered is what a walk over the plain rows finds.
+    ASSERT_TRUE(fast.census);
+    EXPECT_TRUE(fast.census->sameCounts(ColumnCensus::ofRows(plain.rows, *hooks.read.censusFoldDigits)));
+    const DetailListLayout &layout = detailListLayout(request.side);
+    ASSERT_EQ(fast.numbers.rowCount(), plain.rows.rowCount());
+    const ListTotals ofNumbers = fast.numbers.totals();
+    const ListTotals ofRows = listTotals(plain.rows, layout.quantityColumn, layout.amountColumn);
+    EXPECT_EQ(std::bit_cast<quint64>(ofNumbers.quantity), std::bit_cast<quint64>(ofRows.quantity));
+    EXPECT_EQ(std::bit_cast<quint64>(ofNumbers.amount), std::bit_cast<quint64>(ofRows.amount));
 }
 
 std::vector<FieldValue> valuesWith(const RecordTable &table, const QHash<QString, QString> &texts, const QDateTime &when)
@@ -108,22 +122,29 @@ TEST(ListLoadReference, DemoAccountListsEqualThePlainReading)
             ASSERT_EQ(table.markDeleted(n), TableError::None);
     }
 
+    // itemsPerPart cuts this list's sort and reorderings into parts on several threads, as a
+    // long list's are.
     struct Case {
         LedgerSide side;
         SalesLoadMode mode;
         ListSortOrder order;
         TableReadOptions read;
+        std::size_t itemsPerPart = 0;
     };
     const Case cases[] = {
         {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::Forward, {}},
         {LedgerSide::Sales, SalesLoadMode::Fast, ListSortOrder::Reverse, {}},
         {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::None, {3, 97, {}}},
+        {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::Forward, {5, 61, {}}, 450},
+        {LedgerSide::Sales, SalesLoadMode::Fast, ListSortOrder::Reverse, {2, 0, {}}, 700},
         {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::Forward, {}},
+        {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::Reverse, {4, 33, {}}, 200},
         {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::None, {1, 0, {}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.side == LedgerSide::Sales ? "sales" : "purchase") << " mode "
-                                        << int(c.mode) << " order " << int(c.order));
+                                        << int(c.mode) << " order " << int(c.order) << " parts of " << c.itemsPerPart);
+        setItemsPerPartForTests(c.itemsPerPart);
         const RecordTable &table = opened.account->table(c.side == LedgerSide::Sales ? TableId::SalesDetail
                                                                                       : TableId::PurchaseDetail);
         DetailListLoadRequest request;
@@ -131,6 +152,7 @@ TEST(ListLoadReference, DemoAccountListsEqualThePlainReading)
         request.mode = c.mode;
         request.order = c.order;
         expectSameList(table, request, c.read);
+        setItemsPerPartForTests(0);
     }
 }
 
