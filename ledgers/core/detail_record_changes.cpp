@@ -223,18 +223,21 @@ std::vector<int> rowsShowingCodes(const RowStore &rows, int codeColumn, const QS
     std::vector<int> found;
     if (codes.isEmpty())
         return found;
-    std::unordered_set<std::string> keys;
+    // The codes' UTF-8 bytes, looked up by view so that no cell is copied.
+    std::vector<std::string> texts;
+    texts.reserve(std::size_t(codes.size()));
     for (const QString &code : codes)
-        keys.insert(code.toStdString());
+        texts.push_back(code.toStdString());
+    std::unordered_set<std::string_view> keys;
+    keys.reserve(texts.size());
+    for (const std::string &text : texts)
+        keys.insert(text);
     // Slices of the rows side by side, joined in row order.
     const int slices = row_slices::sliceCount(rows.rowCount());
     std::vector<std::vector<int>> perSlice(static_cast<std::size_t>(slices));
     row_slices::forEachSlice(rows.rowCount(), slices, [&](int slice, int first, int last) {
-        std::string buffer;
         for (int r = first; r <= last; ++r) {
-            const QByteArrayView cell = rows.cellUtf8(r, codeColumn);
-            buffer.assign(cell.data(), std::size_t(cell.size()));
-            if (keys.contains(buffer))
+            if (keys.contains(bytesOf(rows.cellUtf8(r, codeColumn))))
                 perSlice[std::size_t(slice)].push_back(r);
         }
     });
