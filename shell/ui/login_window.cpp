@@ -26,6 +26,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <future>
+#include <system_error>
+
 namespace {
 
 const QString Notice = QStringLiteral("提示");
@@ -274,13 +277,24 @@ void LoginWindow::logIn()
     if (!checkAccountTables(*folder) || !self)
         return;
 
+    // The six tables' key derivations take other threads while this one builds the main window,
+    // hidden and without tables; it gets them once the password has opened them all.
     const QString password = m_passwordEdit->text();
-    auto opened = Account::open(*folder, password);
+    const auto openTables = [accountFolder = *folder, password] { return Account::open(accountFolder, password); };
+    std::future<Account::OpenResult> opening;
+    try {
+        opening = std::async(std::launch::async, openTables);
+    } catch (const std::system_error &) {
+        // No thread to be had: the tables open here, after the window.
+    }
+    QPointer<MainWindow> mainWindow = m_createMainWindow(nullptr);
+    auto opened = opening.valid() ? opening.get() : openTables();
     m_passwordEdit->clear();
     if (const OpenVerdict verdict = judgeAccountOpen(opened); verdict.fault != OpenFault::None) {
         // A refused password is the user's to retype; a damaged or unreadable table is named, so
         // that nobody retypes a right password over and over.
         opened.account.reset();
+        delete mainWindow;
         QString why = QStringLiteral("密码输入错误！");
         if (verdict.fault == OpenFault::Damaged)
             why = damagedTableMessage(verdict.table);
@@ -302,7 +316,9 @@ void LoginWindow::logIn()
 
     setEnabled(false);
     const int salesRecords = opened.account->table(TableId::SalesDetail).count();
-    QPointer<MainWindow> mainWindow = m_createMainWindow(std::move(opened.account));
+    if (!mainWindow)
+        mainWindow = m_createMainWindow(nullptr);
+    mainWindow->setAccount(std::move(opened.account));
     mainWindow->prepareMainWindow();
     waitForFirstLoad(mainWindow, salesRecords);
     // Both windows live through the wait unless the program is being torn down.

@@ -27,7 +27,9 @@ class LoginWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds the main window for an opened account, hidden; the login starts its first load.
+    // Builds the main window, hidden, for an opened account or for none yet (the login builds it
+    // while the tables open and hands them over with MainWindow::setAccount); the login starts
+    // its first load.
     using MainWindowFactory = std::function<MainWindow *(std::unique_ptr<Account> account)>;
 
     LoginWindow(ShellServices &services, MainWindowFactory createMainWindow, QWidget *parent = nullptr);
