@@ -2,6 +2,7 @@
 // detail records, protected), each measured from the codes of the selected rows to a table and a
 // list model that show the change:
 //   BM_DeleteSelectedRows/1      one selected row, in the middle of the list;
+//   BM_DeleteSelectedRows/0      the last row alone (the pass over the table reads it all);
 //   BM_DeleteSelectedRows/10000  10,000 selected rows, one in a hundred: their records are looked
 //                                up by code, marked, the table purged once, the rows removed;
 //   BM_RedateSelectedRows        100,000 selected rows, one in ten: one pass over the table,
@@ -120,14 +121,14 @@ std::vector<int> spreadRows(int count)
 // table's part and gives its result, `changeList(fixture, result)` the list model's part and says
 // whether the change took as expected.
 template <typename ChangeTable, typename ChangeList>
-void measureListChange(benchmark::State &state, int selectedCount, ChangeTable changeTable, ChangeList changeList)
+void measureListChange(benchmark::State &state, const std::vector<int> &selected, ChangeTable changeTable,
+                       ChangeList changeList)
 {
     if (!prepareMaster()) {
         state.SkipWithError("cannot generate the table");
         return;
     }
     const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
-    const std::vector<int> selected = spreadRows(selectedCount);
     double tableSeconds = 0;
     double listSeconds = 0;
     for (auto _ : state) {
@@ -157,8 +158,9 @@ void measureListChange(benchmark::State &state, int selectedCount, ChangeTable c
 
 void BM_DeleteSelectedRows(benchmark::State &state)
 {
+    // Arg 0: the last row alone, whose record the pass over the table reaches last.
     measureListChange(
-        state, int(state.range(0)),
+        state, state.range(0) == 0 ? std::vector<int>{Records - 1} : spreadRows(int(state.range(0))),
         [](Fixture &fixture, const QStringList &codes) { return deleteRecordsByCode(*fixture.table, codes); },
         [](Fixture &fixture, const std::vector<int> &selected, const RecordDeletion &result) {
             std::vector<int> leaving;
@@ -174,7 +176,7 @@ void BM_RedateSelectedRows(benchmark::State &state)
 {
     const QDate day(2031, 5, 17);
     measureListChange(
-        state, Records / 10,
+        state, spreadRows(Records / 10),
         [day](Fixture &fixture, const QStringList &codes) {
             return applyBatchDate(*fixture.table, fields::OrderDate, codes, day, 24, [](int) {});
         },
@@ -186,7 +188,7 @@ void BM_RedateSelectedRows(benchmark::State &state)
         });
 }
 
-BENCHMARK(BM_DeleteSelectedRows)->ArgName("rows")->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_DeleteSelectedRows)->ArgName("rows")->Arg(1)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_RedateSelectedRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 } // namespace
