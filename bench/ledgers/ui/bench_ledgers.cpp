@@ -19,7 +19,9 @@
 //                            or_s; the iteration time is their sum), with the processor time of
 //                            all threads (not_cpu_s, or_cpu_s), which the machine's load hardly
 //                            changes.
-// Counters: peak_rss_mb is the process's peak resident size so far (getrusage ru_maxrss).
+// Counters: peak_rss_mb is the process's peak resident size so far (getrusage ru_maxrss); the
+// loads give raw_read_ms (one plain read of the table's file) and x_raw_read (their time as a
+// multiple of it).
 //
 // The accounts are generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-ledgers)
 // and reused by later runs; delete the folder to generate them again. Generation runs in a child
@@ -145,10 +147,20 @@ struct Frame {
     }
 };
 
+// Beside a load: raw_read_ms, one plain read of the sales table's file (no decryption, no
+// conversion), and x_raw_read, the load's mean time as a multiple of it.
+void addRawReadCounters(benchmark::State &state, const QString &folder, double meanSeconds)
+{
+    const double raw = rawReadSeconds(folder + QStringLiteral("销售详细.edb"));
+    state.counters["raw_read_ms"] = raw * 1e3;
+    state.counters["x_raw_read"] = raw > 0 ? meanSeconds / raw : 0;
+}
+
 void BM_OpenAndShowSalesList(benchmark::State &state)
 {
     const int sales = int(state.range(0));
     double openSeconds = 0;
+    double totalSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         auto opened = Account::open(accountFolder(sales), Password);
@@ -164,11 +176,13 @@ void BM_OpenAndShowSalesList(benchmark::State &state)
         loop.exec();
         QCoreApplication::processEvents(); // the first paint of the filled list
         state.SetIterationTime(secondsSince(start));
+        totalSeconds += secondsSince(start);
         if (frame.lists->sales().model()->rowCount() != sales)
             state.SkipWithError("the list does not hold every record");
     }
     state.counters["open_s"] = openSeconds / double(state.iterations());
     state.counters["peak_rss_mb"] = peakRssMb();
+    addRawReadCounters(state, accountFolder(sales), totalSeconds / double(state.iterations()));
 }
 
 // The benchmark account's 销售详细 alone, read-only, as the loads below read it.
@@ -190,6 +204,7 @@ void BM_LoadSalesListCore(benchmark::State &state)
     double readSeconds = 0;
     double sortSeconds = 0;
     double contentSeconds = 0;
+    double totalSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         Clock::time_point sortStart;
@@ -204,6 +219,7 @@ void BM_LoadSalesListCore(benchmark::State &state)
                                                     : measureColumnContent(result.rows, font);
         benchmark::DoNotOptimize(content);
         state.SetIterationTime(secondsSince(start));
+        totalSeconds += secondsSince(start);
         readSeconds += std::chrono::duration<double>(sortStart - start).count();
         sortSeconds += std::chrono::duration<double>(sorted - sortStart).count();
         contentSeconds += secondsSince(sorted);
@@ -212,6 +228,7 @@ void BM_LoadSalesListCore(benchmark::State &state)
     state.counters["sort_s"] = sortSeconds / double(state.iterations());
     state.counters["columns_s"] = contentSeconds / double(state.iterations());
     state.counters["peak_rss_mb"] = peakRssMb();
+    addRawReadCounters(state, accountFolder(sales), totalSeconds / double(state.iterations()));
 }
 
 void BM_ScanSalesTable(benchmark::State &state)
