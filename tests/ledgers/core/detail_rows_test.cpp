@@ -3,6 +3,10 @@
 #include "ledgers/core/table_row_reader.h"
 #include "tests/ledgers/ledger_test_account.h"
 
+#include "common/store/paths.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +142,41 @@ TEST_F(DetailRowsTest, ReaderKeepsRecordOrderAcrossChunksAndThreads)
             EXPECT_EQ(read.rows.cell(r, 47), QString::number(r + 1));
             EXPECT_EQ(read.rows.cell(r, 1), u"客户"_s + QString::number(r + 1));
         }
+    }
+}
+
+// A file cut short under an open table: the parallel read stops at the chunk it cannot read
+// whole, and the rows go on one record at a time up to the first record that cannot be read.
+TEST_F(DetailRowsTest, RowsOfAFileCutShortEndBeforeTheFirstUnreadableRecord)
+{
+    RecordTable &table = account.table(TableId::SalesDetail);
+    for (int i = 1; i <= 23; ++i)
+        ASSERT_TRUE(account.addSale(QDate(2020, 1, 1).addDays(i), u"客户"_s + QString::number(i), QString::number(i), u"0"_s, QString::number(i)));
+    const qint64 recordLength = table.layout().recordLength;
+    QFile file(Paths::tablePath(account.folder(), TableId::SalesDetail));
+    // Records 11 and on lose their place in the file; record 10 keeps half of it.
+    ASSERT_TRUE(file.resize(file.size() - 13 * recordLength - recordLength / 2));
+
+    const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
+    const RecordRowBuilder builder(table.layout(), layout.list);
+    // The rows a plain reading gives: every record read on its own until one cannot be.
+    std::vector<QStringList> plain;
+    for (int n = 1; n <= table.count(); ++n) {
+        const Record record = table.read(n);
+        if (!record.isValid())
+            break;
+        plain.push_back(builder.row(record));
+    }
+    ASSERT_LT(plain.size(), std::size_t(23));
+    for (const int threads : {1, 3}) {
+        TableReadOptions options{threads, 4, {41}};
+        options.censusFoldDigits = true;
+        const TableReadResult read = readTableRows(table, builder, {}, nullptr, options);
+        EXPECT_FALSE(read.complete);
+        EXPECT_FALSE(read.census);
+        ASSERT_EQ(read.rows.rowCount(), int(plain.size()));
+        for (int r = 0; r < read.rows.rowCount(); ++r)
+            EXPECT_EQ(read.rows.row(r), plain[std::size_t(r)]) << r;
     }
 }
 
