@@ -1,6 +1,8 @@
 #include "common/lists/column_census.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -9,22 +11,41 @@ namespace {
 constexpr int RowsPerThread = 50000;
 constexpr int MaxThreads = 8;
 
-char folded(char c, bool fold)
+// Up to 8 bytes of `text` from `at`, the bytes beyond its end zero, in memory order.
+std::uint64_t wordAt(std::string_view text, std::size_t at)
 {
-    return fold && c >= '1' && c <= '9' ? '0' : c;
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+    return word;
+}
+
+// The word with every byte '1'..'9' read as '0'. Eight bytes at once: below 0x80 a byte plus
+// 0x4F reaches 0x80 exactly from '1' on, plus 0x46 exactly from ':' on, and neither carries into
+// the next byte; bytes from 0x80 (UTF-8 beyond ASCII) are never digits.
+std::uint64_t foldedWord(std::uint64_t word)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t High = 0x8080808080808080ull;
+    const std::uint64_t low = word & ~High;
+    const std::uint64_t fromOne = low + Ones * (0x80 - '1');
+    const std::uint64_t fromColon = low + Ones * (0x80 - ':');
+    const std::uint64_t digits = fromOne & ~fromColon & ~word & High;
+    const std::uint64_t bytes = (digits >> 7) * 0xFF;
+    return (word & ~bytes) | (Ones * '0' & bytes);
 }
 
 } // namespace
 
 std::size_t ColumnCensus::KeyHash::operator()(std::string_view text) const
 {
-    // FNV-1a over the folded bytes; cells are short.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) {
-        hash ^= std::uint8_t(folded(c, fold));
-        hash *= 1099511628211ull;
+    // Eight folded bytes at a time, mixed; cells are short.
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+    for (std::size_t at = 0; at < text.size(); at += 8) {
+        const std::uint64_t word = wordAt(text, at);
+        hash = (hash ^ (fold ? foldedWord(word) : word)) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
     }
-    return std::size_t(hash ^ (hash >> 32));
+    return std::size_t(hash);
 }
 
 bool ColumnCensus::KeyEqual::operator()(std::string_view a, std::string_view b) const
@@ -33,8 +54,8 @@ bool ColumnCensus::KeyEqual::operator()(std::string_view a, std::string_view b) 
         return false;
     if (!fold)
         return a == b;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (folded(a[i], true) != folded(b[i], true))
+    for (std::size_t at = 0; at < a.size(); at += 8) {
+        if (foldedWord(wordAt(a, at)) != foldedWord(wordAt(b, at)))
             return false;
     }
     return true;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Counts = std::vector<std::map<std::string, std::int64_t>>;
@@ -94,6 +96,28 @@ TEST(ColumnCensusTest, CountsMatchTheCellsWithAndWithoutFolding)
         const ColumnCensus census = ColumnCensus::ofRows(rows, fold);
         EXPECT_EQ(censusCounts(census), referenceCounts(rows, allRows(rows), fold));
         EXPECT_EQ(census.textCount(), fold ? 2u + 3u + 1u : 3u + 4u + 1u);
+    }
+}
+
+TEST(ColumnCensusTest, FoldingTouchesOnlyTheDigitsOneToNineWhereverTheyStand)
+{
+    // Digits on both sides of every eighth byte, the bytes next to the digits ('0', '/', ':'),
+    // UTF-8 bytes whose low bits look like digits (± is C2 B1, ９ is EF BC 99), long cells.
+    RowStore rows(3);
+    for (const QStringList &row : std::vector<QStringList>{
+             {u"ABCDEFG123456789"_s, u"±1"_s, u"0/9:"_s},
+             {u"ABCDEFG987654321"_s, u"±5"_s, u"0/1:"_s},
+             {u"ABCDEFG000000000"_s, u"±0"_s, u"9/9;"_s},
+             {u"ABCDEFH123456789"_s, u"９1"_s, u"0/9:"_s},
+             {u"2024年12月31日"_s, u"９5"_s, u"10/10:10"_s},
+             {u"2023年11月29日"_s, u"A1234567B1234567C1234567"_s, u"20/30:40"_s},
+             {u"2023年11月29日 "_s, u"A7654321B7654321C7654320"_s, u"00/00:00"_s},
+             {u"ABCDEFG12345678:"_s, u"±1"_s, u"0/90"_s},
+             {u"ABCDEFG12345678/"_s, u"±1"_s, u"009:"_s}})
+        rows.appendRow(row);
+    for (const bool fold : {false, true}) {
+        SCOPED_TRACE(fold);
+        EXPECT_EQ(censusCounts(ColumnCensus::ofRows(rows, fold)), referenceCounts(rows, allRows(rows), fold));
     }
 }
 
