@@ -18,7 +18,7 @@ namespace {
 constexpr int ReadBytesPerChunk = 1 << 20;
 // Readers read and decrypt side by side (the table serialises only against writes); beyond
 // this many the page-cache copy and the single appender bound the load.
-constexpr int MaxReaderThreads = 7;
+constexpr int MaxReaderThreads = 8;
 
 // A reader thread's own working memory, kept until the read is over: what it gathers from the
 // rows it converts.
@@ -143,8 +143,9 @@ private:
 
 int defaultReaderThreads()
 {
+    // One per core: the appending thread mostly waits for them.
     const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, MaxReaderThreads);
+    return std::clamp(cores, 1, MaxReaderThreads);
 }
 
 std::vector<int> columnsWithin(const std::vector<int> &columns, int columnCount)
