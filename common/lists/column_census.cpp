@@ -1,9 +1,10 @@
 #include "common/lists/column_census.h"
 
+#include "common/lists/parallel_parts.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -198,20 +199,12 @@ namespace {
 template <typename CountPart>
 ColumnCensus censusInParts(int n, int columns, bool foldDigits, CountPart countPart)
 {
-    const int cores = std::max(int(std::thread::hardware_concurrency()), 1);
-    const int threads = std::clamp(n / RowsPerThread, 1, std::min(cores, MaxThreads));
+    const int threads = partsFor(std::size_t(std::max(n, 0)), RowsPerThread, MaxThreads);
     std::vector<ColumnCensus> parts(std::size_t(threads), ColumnCensus(columns, foldDigits));
-    if (threads == 1) {
-        countPart(parts[0], 0, n - 1);
-    } else {
-        // Reading a store from several threads is safe while nobody changes it.
-        std::vector<std::jthread> workers;
-        for (int t = 0; t < threads; ++t) {
-            const int first = int(qint64(n) * t / threads);
-            const int last = int(qint64(n) * (t + 1) / threads) - 1;
-            workers.emplace_back([&countPart, &part = parts[std::size_t(t)], first, last] { countPart(part, first, last); });
-        }
-    }
+    // Reading a store from several threads is safe while nobody changes it.
+    runInParts(std::size_t(std::max(n, 0)), threads, [&](int t, std::size_t first, std::size_t end) {
+        countPart(parts[std::size_t(t)], int(first), int(end) - 1);
+    });
     for (int t = 1; t < threads; ++t)
         parts[0].merge(parts[std::size_t(t)]);
     return std::move(parts[0]);

@@ -1,7 +1,7 @@
 #include "ledgers/core/detail_record_changes.h"
 
 #include "common/engine/record_table.h"
-#include "common/lists/row_slices.h"
+#include "common/lists/parallel_parts.h"
 #include "common/store/table_catalog.h"
 #include "common/text/gbk.h"
 
@@ -233,10 +233,12 @@ std::vector<int> rowsShowingCodes(const RowStore &rows, int codeColumn, const QS
     for (const std::string &text : texts)
         keys.insert(text);
     // Slices of the rows side by side, joined in row order.
-    const int slices = row_slices::sliceCount(rows.rowCount());
+    constexpr std::size_t MinRowsPerSlice = 50000;
+    const auto rowCount = std::size_t(rows.rowCount());
+    const int slices = partsFor(rowCount, MinRowsPerSlice);
     std::vector<std::vector<int>> perSlice(static_cast<std::size_t>(slices));
-    row_slices::forEachSlice(rows.rowCount(), slices, [&](int slice, int first, int last) {
-        for (int r = first; r <= last; ++r) {
+    runInParts(rowCount, slices, [&](int slice, std::size_t first, std::size_t end) {
+        for (auto r = int(first); r < int(end); ++r) {
             if (keys.contains(bytesOf(rows.cellUtf8(r, codeColumn))))
                 perSlice[std::size_t(slice)].push_back(r);
         }

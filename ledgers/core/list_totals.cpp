@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -20,7 +19,6 @@ constexpr int MaxThreads = 8;
 RowNumbers::Values readNumbers(const RowStore &rows, int quantityColumn, int amountColumn,
                                const std::vector<int> &order)
 {
-    const auto count = qint64(order.size());
     RowNumbers::Values numbers(2 * order.size());
     const int lastColumn = std::max(quantityColumn, amountColumn);
     const auto readPart = [&](std::size_t first, std::size_t end) {
@@ -38,16 +36,8 @@ RowNumbers::Values readNumbers(const RowStore &rows, int quantityColumn, int amo
             numbers[2 * i + 1] = amountValue;
         }
     };
-    const int cores = std::max(int(std::thread::hardware_concurrency()), 1);
-    const int parts = int(std::clamp<qint64>(count / RowsPerThread, 1, std::min(cores, MaxThreads)));
-    if (parts == 1) {
-        readPart(0, order.size());
-        return numbers;
-    }
-    std::vector<std::jthread> threads;
-    for (int t = 0; t < parts; ++t)
-        threads.emplace_back(readPart, std::size_t(count * t / parts), std::size_t(count * (t + 1) / parts));
-    threads.clear(); // joins
+    runInParts(order.size(), partsFor(order.size(), RowsPerThread, MaxThreads),
+               [&](int, std::size_t first, std::size_t end) { readPart(first, end); });
     return numbers;
 }
 
