@@ -44,14 +44,7 @@ QString accountFolder()
 
 std::unique_ptr<Account> openAccount()
 {
-    DemoAccountOptions options;
-    options.dataRoot = dataRoot();
-    options.accountName = QStringLiteral("sales200000");
-    options.password = Password;
-    options.salesRecords = SalesRecords;
-    options.purchaseRecords = SalesRecords / 50;
-    options.kdfCost = KdfCost::minimal();
-    if (!ensureDemoAccount(options))
+    if (!ensureSalesDemoAccount(dataRoot(), QStringLiteral("sales200000"), Password, SalesRecords, KdfCost::minimal()))
         return nullptr;
     return std::move(Account::open(accountFolder(), Password, RecordTable::Access::ReadOnly).account);
 }

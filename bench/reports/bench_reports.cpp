@@ -68,14 +68,7 @@ QString accountFolder()
 
 bool prepareAccount()
 {
-    DemoAccountOptions options;
-    options.dataRoot = dataRoot();
-    options.accountName = accountName();
-    options.password = Password;
-    options.salesRecords = SalesRecords;
-    options.purchaseRecords = SalesRecords / 50;
-    options.kdfCost = KdfCost::standard();
-    return ensureDemoAccount(options);
+    return ensureSalesDemoAccount(dataRoot(), accountName(), Password, SalesRecords);
 }
 
 Account &account()

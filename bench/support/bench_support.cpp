@@ -74,3 +74,16 @@ bool ensureDemoAccount(const DemoAccountOptions &options)
     std::fprintf(stderr, "generating %d sales records into %s ...\n", options.salesRecords, qPrintable(folder));
     return writeDemoAccountInChild(options);
 }
+
+bool ensureSalesDemoAccount(const QString &dataRoot, const QString &accountName, const QString &password,
+                            int sales, KdfCost kdfCost)
+{
+    DemoAccountOptions options;
+    options.dataRoot = dataRoot;
+    options.accountName = accountName;
+    options.password = password;
+    options.salesRecords = sales;
+    options.purchaseRecords = sales / 50;
+    options.kdfCost = kdfCost;
+    return ensureDemoAccount(options);
+}

@@ -20,6 +20,11 @@ double rawReadSeconds(const QString &path);
 // tables do not count in this process's peak memory. False when it could not be written.
 bool writeDemoAccountInChild(const DemoAccountOptions &options);
 
+// Makes, unless it is there already, the demo account most benchmarks read: `sales` sales
+// records, a fiftieth as many purchases, keys at `kdfCost`. False when it could not be made.
+bool ensureSalesDemoAccount(const QString &dataRoot, const QString &accountName, const QString &password,
+                            int sales, KdfCost kdfCost = KdfCost::standard());
+
 // Writes the demo account unless its sales table is there already (a half-written folder from an
 // interrupted run is removed first), saying so on standard error. False when it could not be made.
 bool ensureDemoAccount(const DemoAccountOptions &options);

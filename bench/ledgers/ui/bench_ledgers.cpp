@@ -94,14 +94,7 @@ QString accountFolder(int sales)
 bool prepareAccounts()
 {
     for (const int sales : Sizes) {
-        DemoAccountOptions options;
-        options.dataRoot = dataRoot();
-        options.accountName = accountName(sales);
-        options.password = Password;
-        options.salesRecords = sales;
-        options.purchaseRecords = sales / 50;
-        options.kdfCost = KdfCost::standard();
-        if (!ensureDemoAccount(options))
+        if (!ensureSalesDemoAccount(dataRoot(), accountName(sales), Password, sales))
             return false;
     }
     for (const int sales : Sizes)
@@ -350,14 +343,7 @@ constexpr int DeletionSales = 400000;
 
 std::unique_ptr<Frame> showDeletionCopy()
 {
-    DemoAccountOptions options;
-    options.dataRoot = dataRoot();
-    options.accountName = accountName(DeletionSales);
-    options.password = Password;
-    options.salesRecords = DeletionSales;
-    options.purchaseRecords = DeletionSales / 50;
-    options.kdfCost = KdfCost::standard();
-    if (!ensureDemoAccount(options))
+    if (!ensureSalesDemoAccount(dataRoot(), accountName(DeletionSales), Password, DeletionSales))
         return nullptr;
     const QString work = dataRoot() + QStringLiteral("/deletion-work/");
     QDir(work).removeRecursively();

@@ -464,14 +464,7 @@ QString millionName()
 
 bool prepareMillionAccount()
 {
-    DemoAccountOptions options;
-    options.dataRoot = millionRoot();
-    options.accountName = millionName();
-    options.password = Password;
-    options.salesRecords = MillionRecords;
-    options.purchaseRecords = MillionRecords / 50;
-    options.kdfCost = KdfCost::standard();
-    return ensureDemoAccount(options);
+    return ensureSalesDemoAccount(millionRoot(), millionName(), Password, MillionRecords);
 }
 
 // Logs in once and returns the round trip in milliseconds, or -1.

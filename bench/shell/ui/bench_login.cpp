@@ -68,14 +68,7 @@ bool prepareAccounts()
 {
     const Paths paths = benchPaths();
     for (const int sales : Sizes) {
-        DemoAccountOptions options;
-        options.dataRoot = paths.dataRoot();
-        options.accountName = accountName(sales);
-        options.password = Password;
-        options.salesRecords = sales;
-        options.purchaseRecords = sales / 50;
-        options.kdfCost = KdfCost::standard();
-        if (!ensureDemoAccount(options))
+        if (!ensureSalesDemoAccount(paths.dataRoot(), accountName(sales), Password, sales))
             return false;
         AccountSettings(paths.dataRoot() + accountName(sales) + u'/').setSortOrder(LedgerSide::Sales, ListSortOrder::Forward);
     }
