@@ -6,8 +6,8 @@
 //   BM_DeleteSelectedRows/10000  10,000 selected rows, one in a hundred: their records are looked
 //                                up by code, marked, the table purged once, the rows removed;
 //   BM_RedateSelectedRows        100,000 selected rows, one in ten: one pass over the table,
-//                                the records found written in journalled batches, the date
-//                                column of the rows showing them.
+//                                the records found written in journalled batches while the rows
+//                                showing them are found, then the date column of those rows.
 // Counters: table_s is the table work alone, list_s the list model's part; raw_read_ms is a
 // plain read of the same file and x_raw_read the whole change over it.
 //
@@ -175,16 +175,17 @@ void BM_DeleteSelectedRows(benchmark::State &state)
 void BM_RedateSelectedRows(benchmark::State &state)
 {
     const QDate day(2031, 5, 17);
+    const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
     measureListChange(
         state, spreadRows(Records / 10),
-        [day](Fixture &fixture, const QStringList &codes) {
-            return applyBatchDate(*fixture.table, fields::OrderDate, codes, day, 24, [](int) {});
+        [day, &layout](Fixture &fixture, const QStringList &codes) {
+            return applyBatchDateToRows(*fixture.table, fields::OrderDate, codes, day, fixture.model->rows(),
+                                        layout.codeColumn, 24, [](int) {});
         },
-        [day](Fixture &fixture, const std::vector<int> &selected, const BatchDateResult &result) {
-            const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
-            const std::vector<int> rows = rowsShowingCodes(fixture.model->rows(), layout.codeColumn, result.writtenCodes);
-            fixture.model->setColumnCells(rows, layout.dateColumn, dateText(day));
-            return !result.failed() && result.recordsWritten == int(selected.size()) && rows.size() == selected.size();
+        [day, &layout](Fixture &fixture, const std::vector<int> &selected, const BatchDateChange &change) {
+            fixture.model->setColumnCells(change.rows, layout.dateColumn, dateText(day));
+            return !change.result.failed() && change.result.recordsWritten == int(selected.size())
+                   && change.rows.size() == selected.size();
         });
 }
 

@@ -9,6 +9,8 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -246,6 +248,30 @@ std::vector<int> rowsShowingCodes(const RowStore &rows, int codeColumn, const QS
     for (const std::vector<int> &part : perSlice)
         found.insert(found.end(), part.begin(), part.end());
     return found;
+}
+
+BatchDateChange applyBatchDateToRows(RecordTable &table, QStringView dateField, const QStringList &codes, QDate date,
+                                     const RowStore &rows, int codeColumn, int progressStep,
+                                     const std::function<void(int)> &progress)
+{
+    const QSet<QString> wanted(codes.begin(), codes.end());
+    BatchDateChange change;
+    {
+        std::jthread finder;
+        try {
+            finder = std::jthread([&] { change.rows = rowsShowingCodes(rows, codeColumn, wanted); });
+        } catch (const std::system_error &) {
+            change.rows = rowsShowingCodes(rows, codeColumn, wanted); // no thread to be had
+        }
+        change.result = applyBatchDate(table, dateField, codes, date, progressStep, progress);
+    } // joins the finder
+    // A code whose records were not all written keeps its rows' date.
+    if (change.result.writtenCodes.size() != wanted.size()) {
+        std::erase_if(change.rows, [&](int r) {
+            return !change.result.writtenCodes.contains(QString::fromUtf8(rows.cellUtf8(r, codeColumn)));
+        });
+    }
+    return change;
 }
 
 QStringList columnTexts(const RowStore &rows, int column, const std::vector<int> &rowIndexes)

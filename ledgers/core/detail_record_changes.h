@@ -63,6 +63,19 @@ struct BatchDateResult {
 BatchDateResult applyBatchDate(RecordTable &table, QStringView dateField, const QStringList &codes, QDate date,
                                int progressStep = 0, const std::function<void(int)> &progress = {});
 
+struct BatchDateChange {
+    BatchDateResult result;
+    // The rows (ascending) of the list that show one of result.writtenCodes.
+    std::vector<int> rows;
+};
+
+// applyBatchDate(), and meanwhile, on a thread of its own, the rows of `rows` that show the codes:
+// the list's half of the change costs no time after the table's. `rows` is only read, and must not
+// change until this returns.
+BatchDateChange applyBatchDateToRows(RecordTable &table, QStringView dateField, const QStringList &codes, QDate date,
+                                     const RowStore &rows, int codeColumn, int progressStep = 0,
+                                     const std::function<void(int)> &progress = {});
+
 // The rows (ascending) whose column `codeColumn` holds one of `codes`.
 std::vector<int> rowsShowingCodes(const RowStore &rows, int codeColumn, const QSet<QString> &codes);
 

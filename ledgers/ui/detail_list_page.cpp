@@ -742,15 +742,19 @@ void DetailListPage::applyBatchDate(const QDate &date)
         const int step = m_side == LedgerSide::Sales ? 24 : 16;
         const QString field = m_layout.list.columns[std::size_t(m_layout.dateColumn)].field;
         m_order.jobStarted();
+        // The worker only reads the rows (to find those showing the codes); no one changes them
+        // meanwhile: the busy lock keeps the user out and this list's own operations wait for the job.
+        const RowStore *rows = &m_model->rows();
+        const int codeColumn = m_layout.codeColumn;
         m_context.jobs->run(
-            [table, codes, date, step, field, records](JobContext &job) {
+            [table, codes, date, step, field, records, rows, codeColumn](JobContext &job) {
                 job.setProgressText(detail_list_texts::batchDateRunning());
-                return ::applyBatchDate(*table, field, codes, date, step,
-                                        [&job, records](int j) { job.progress(j, records); });
+                return applyBatchDateToRows(*table, field, codes, date, *rows, codeColumn, step,
+                                            [&job, records](int j) { job.progress(j, records); });
             },
-            [page = QPointer<DetailListPage>(this), hold, date](BatchDateResult result) mutable {
+            [page = QPointer<DetailListPage>(this), hold, date](BatchDateChange change) mutable {
                 if (page) {
-                    page->finishBatchDate(result, date);
+                    page->finishBatchDate(change, date);
                     page->m_order.jobDelivered();
                 }
                 hold->release();
@@ -760,11 +764,11 @@ void DetailListPage::applyBatchDate(const QDate &date)
     });
 }
 
-void DetailListPage::finishBatchDate(const BatchDateResult &result, const QDate &date)
+void DetailListPage::finishBatchDate(const BatchDateChange &change, const QDate &date)
 {
+    const BatchDateResult &result = change.result;
     // Only rows whose records hold the new date show it.
-    const std::vector<int> rows = rowsShowingCodes(m_model->rows(), m_layout.codeColumn, result.writtenCodes);
-    m_model->setColumnCells(rows, m_layout.dateColumn, dateText(date));
+    m_model->setColumnCells(change.rows, m_layout.dateColumn, dateText(date));
     m_context.status->setProgressValue(0);
     if (result.failed()) {
         m_context.status->showMessage(QString());

@@ -27,7 +27,7 @@ class DetailSummaryBar;
 
 class QDate;
 class QPoint;
-struct BatchDateResult;
+struct BatchDateChange;
 struct RecordDeletion;
 class QGroupBox;
 class QLabel;
@@ -190,7 +190,7 @@ private:
     QString accountFolder() const;
     RecordTable *writableTable() const;
     void finishDeletion(const std::vector<int> &rows, const RecordDeletion &result);
-    void finishBatchDate(const BatchDateResult &result, const QDate &date);
+    void finishBatchDate(const BatchDateChange &change, const QDate &date);
 
     const LedgerSide m_side;
     const DetailListLayout &m_layout;

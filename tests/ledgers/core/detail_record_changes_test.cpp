@@ -154,6 +154,40 @@ TEST_F(RecordChangesTest, BatchDateProgressStepsAndFailure)
     EXPECT_TRUE(failed.writtenCodes.isEmpty());
 }
 
+TEST_F(RecordChangesTest, BatchDateFindsTheRowsOfTheWrittenCodesAlone)
+{
+    // The list shows every record, one of them twice, and a row whose record is gone from the
+    // table (code "7"): that row must keep its date.
+    fill({u"1"_s, u"2"_s, u"3"_s, u"2"_s, u"4"_s});
+    RowStore rows(2);
+    for (const char16_t *code : {u"1", u"2", u"3", u"2", u"4", u"7", u"3"})
+        rows.appendRow(QStringList{u"x"_s, QString::fromUtf16(code)});
+    const QDate newDay(2031, 12, 30);
+    const struct {
+        QStringList codes;
+        std::vector<int> rows;
+    } cases[] = {
+        {{u"2"_s, u"3"_s}, {1, 2, 3, 6}},
+        {{u"3"_s, u"7"_s, u"4"_s, u"3"_s}, {2, 4, 6}},
+        {{u"7"_s}, {}},
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        const BatchDateChange change = applyBatchDateToRows(sales(), fields::OrderDate, c.codes, newDay, rows, 1);
+        EXPECT_FALSE(change.result.failed());
+        EXPECT_EQ(change.rows, c.rows) << c.codes.join(u',').toStdString();
+        // The same rows as a lookup of the written codes after the change.
+        EXPECT_EQ(change.rows, rowsShowingCodes(rows, 1, change.result.writtenCodes));
+    }
+
+    // A table that refuses the write: no row takes the date.
+    auto readOnly = RecordTable::open(sales().path(), LedgerTestAccount::password(), RecordTable::Access::ReadOnly);
+    ASSERT_TRUE(readOnly.table);
+    const BatchDateChange refused = applyBatchDateToRows(*readOnly.table, fields::OrderDate, {u"1"_s}, Day, rows, 1);
+    EXPECT_TRUE(refused.result.failed());
+    EXPECT_TRUE(refused.rows.empty());
+}
+
 TEST(RowsShowingCodesTest, FindsEveryRowOfTheCodes)
 {
     RowStore rows(2);
