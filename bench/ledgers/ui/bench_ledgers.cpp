@@ -264,19 +264,25 @@ double residentMb()
     return statusMb("VmRSS");
 }
 
-// Opens the account, shows the sales list filled and waits for it; the frame stays with the caller.
-std::unique_ptr<Frame> loginAndShow(int sales)
+// Opens the account in `folder`, shows the sales list filled and waits for it; the frame stays
+// with the caller.
+std::unique_ptr<Frame> openAndShow(const QString &folder)
 {
-    auto opened = Account::open(accountFolder(sales), Password);
+    auto opened = Account::open(folder, Password);
     if (!opened.account)
         return nullptr;
-    auto frame = std::make_unique<Frame>(std::move(opened.account), accountFolder(sales));
+    auto frame = std::make_unique<Frame>(std::move(opened.account), folder);
     QEventLoop loop;
     QObject::connect(&frame->lists->sales(), &DetailListPage::loadFinished, &loop, &QEventLoop::quit);
     frame->lists->loadSalesList(true);
     loop.exec();
     QCoreApplication::processEvents();
     return frame;
+}
+
+std::unique_ptr<Frame> loginAndShow(int sales)
+{
+    return openAndShow(accountFolder(sales));
 }
 
 void BM_ReloadSalesListMemory(benchmark::State &state)
@@ -353,16 +359,7 @@ std::unique_ptr<Frame> showDeletionCopy()
     if (error)
         return nullptr;
     AccountSettings(work).setSortOrder(LedgerSide::Sales, ListSortOrder::Forward);
-    auto opened = Account::open(work, Password);
-    if (!opened.account)
-        return nullptr;
-    auto frame = std::make_unique<Frame>(std::move(opened.account), work);
-    QEventLoop loop;
-    QObject::connect(&frame->lists->sales(), &DetailListPage::loadFinished, &loop, &QEventLoop::quit);
-    frame->lists->loadSalesList(true);
-    loop.exec();
-    QCoreApplication::processEvents();
-    return frame;
+    return openAndShow(work);
 }
 
 void BM_DeleteOneSalesRow(benchmark::State &state)

@@ -86,16 +86,23 @@ std::vector<FieldValue> valuesWith(const RecordTable &table, const QHash<QString
     return values;
 }
 
+// A demo account of 4,000 sales (several reader chunks) and `purchases` purchases under `root`.
+DemoAccountOptions referenceAccount(const QString &root, int purchases)
+{
+    DemoAccountOptions options;
+    options.dataRoot = root;
+    options.accountName = QStringLiteral("参照");
+    options.password = QStringLiteral("pw");
+    options.salesRecords = 4000;
+    options.purchaseRecords = purchases;
+    options.kdfCost = KdfCost::minimal();
+    return options;
+}
+
 TEST(ListLoadReference, DemoAccountListsEqualThePlainReading)
 {
     QTemporaryDir dir;
-    DemoAccountOptions options;
-    options.dataRoot = dir.path();
-    options.accountName = QStringLiteral("参照");
-    options.password = QStringLiteral("pw");
-    options.salesRecords = 4000; // several reader chunks
-    options.purchaseRecords = 1500;
-    options.kdfCost = KdfCost::minimal();
+    const DemoAccountOptions options = referenceAccount(dir.path(), 1500);
     ASSERT_EQ(writeDemoAccount(options), QString());
     auto opened = Account::open(dir.filePath(options.accountName) + u'/', options.password);
     ASSERT_TRUE(opened.account);
@@ -159,13 +166,7 @@ TEST(ListLoadReference, DemoAccountListsEqualThePlainReading)
 TEST(ListLoadReference, PurgedRecordsLeftInTheFileAreNeverListed)
 {
     QTemporaryDir dir;
-    DemoAccountOptions options;
-    options.dataRoot = dir.path();
-    options.accountName = QStringLiteral("参照");
-    options.password = QStringLiteral("pw");
-    options.salesRecords = 4000; // several reader chunks
-    options.purchaseRecords = 10;
-    options.kdfCost = KdfCost::minimal();
+    const DemoAccountOptions options = referenceAccount(dir.path(), 10);
     ASSERT_EQ(writeDemoAccount(options), QString());
     const QString path = dir.filePath(options.accountName) + u"/销售详细.edb"_s;
     auto table = RecordTable::open(path, options.password, RecordTable::Access::ReadWrite,
