@@ -106,10 +106,13 @@ void appendUtf8(QByteArrayView bytes, std::string &out)
     const auto &dec = tables().decodeTable;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    // At most 3 UTF-8 bytes per GBK byte (a lone byte may become U+FFFD).
-    const std::size_t start = out.size();
-    out.resize(start + std::size_t(size) * 3);
-    auto *dst = reinterpret_cast<unsigned char *>(out.data() + start);
+    // Converted through a buffer on the stack and appended in pieces: growing `out` by the worst
+    // case first (3 UTF-8 bytes per GBK byte) would zero-fill three times the text, and on a
+    // fresh list that also faults in memory the rows never use.
+    unsigned char buffer[512];
+    unsigned char *dst = buffer;
+    // One GBK character (one or two bytes) gives at most 3 UTF-8 bytes.
+    const unsigned char *const last = buffer + sizeof buffer - 3;
     const auto put = [&dst](char16_t unit) {
         if (unit < 0x80) {
             *dst++ = static_cast<unsigned char>(unit);
@@ -123,6 +126,10 @@ void appendUtf8(QByteArrayView bytes, std::string &out)
         }
     };
     for (qsizetype i = 0; i < size; ++i) {
+        if (dst > last) {
+            out.append(reinterpret_cast<const char *>(buffer), std::size_t(dst - buffer));
+            dst = buffer;
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
             *dst++ = b;
@@ -135,7 +142,7 @@ void appendUtf8(QByteArrayView bytes, std::string &out)
             put(0xFFFD);
         }
     }
-    out.resize(std::size_t(reinterpret_cast<char *>(dst) - out.data()));
+    out.append(reinterpret_cast<const char *>(buffer), std::size_t(dst - buffer));
 }
 
 QString decodeZeroTerminated(QByteArrayView bytes)

@@ -49,3 +49,18 @@ TEST(Gbk, TruncateKeepsSurrogatePairsWhole)
         EXPECT_EQ(gbk::truncateToBytes(text, c.bytes), c.expected) << c.bytes;
     }
 }
+
+// Long texts are converted in pieces: a character at any piece boundary, a broken byte and the
+// euro byte must come out as the QString decoding says, after what `out` already held.
+TEST(Gbk, AppendUtf8MatchesDecodingAtEveryLength)
+{
+    const QByteArray units[] = {QByteArray("a"), *gbk::encode(QStringLiteral("鞋")), QByteArray("\x80"),
+                                QByteArray("\xff"), *gbk::encode(QStringLiteral("底"))};
+    QByteArray bytes;
+    for (int length = 0; bytes.size() < 2000; ++length) {
+        bytes += units[(length * 7 + length / 3) % std::size(units)];
+        std::string out = "前缀";
+        gbk::appendUtf8(bytes, out);
+        ASSERT_EQ(out, "前缀" + gbk::decode(bytes).toStdString()) << bytes.size();
+    }
+}
