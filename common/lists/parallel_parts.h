@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/lists/bulk_memory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -19,6 +21,9 @@
 // trivial default constructor), so that a long vector's memory is first touched by the threads
 // that fill it in parts, not all by the thread that makes it: first touches of fresh memory are
 // the dearest part of a pass over a long list.
+//
+// Vectors of bulk_memory::LargeBytes and more get regions of their own, which the kernel may back
+// with huge pages: fewer of those first touches.
 template <typename T>
 struct DefaultInitAllocator : std::allocator<T> {
     using std::allocator<T>::allocator;
@@ -26,6 +31,24 @@ struct DefaultInitAllocator : std::allocator<T> {
     struct rebind {
         using other = DefaultInitAllocator<U>;
     };
+    T *allocate(std::size_t n)
+    {
+        if (n >= bulk_memory::LargeBytes / sizeof(T)) {
+            if (n > std::size_t(-1) / sizeof(T))
+                throw std::bad_array_new_length();
+            if (void *p = bulk_memory::reserve(n * sizeof(T)))
+                return static_cast<T *>(p);
+            throw std::bad_alloc();
+        }
+        return std::allocator<T>::allocate(n);
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        if (n >= bulk_memory::LargeBytes / sizeof(T))
+            bulk_memory::release(p, n * sizeof(T));
+        else
+            std::allocator<T>::deallocate(p, n);
+    }
     template <typename U>
     void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
     {

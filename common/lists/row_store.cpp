@@ -296,11 +296,29 @@ void RowStore::adoptEncodedRows(std::string &&bytes, std::span<const std::uint32
 {
     if (rowEnds.empty())
         return;
+    auto owned = std::make_shared<std::string>(std::move(bytes));
+    Chunk chunk;
+    chunk.adopted = owned->data();
+    chunk.capacity = std::uint32_t(std::min<std::size_t>(owned->capacity(), 0xFFFFFFFFu));
+    chunk.owner = std::move(owned);
+    adoptChunk(std::move(chunk), rowEnds);
+}
+
+void RowStore::adoptEncodedRows(bulk_memory::Piece &&bytes, std::span<const std::uint32_t> rowEnds)
+{
+    if (rowEnds.empty())
+        return;
+    Chunk chunk;
+    chunk.adopted = bytes.data;
+    chunk.capacity = std::uint32_t(std::min<std::size_t>(bytes.size, 0xFFFFFFFFu));
+    chunk.owner = std::move(bytes.owner);
+    adoptChunk(std::move(chunk), rowEnds);
+}
+
+void RowStore::adoptChunk(Chunk chunk, std::span<const std::uint32_t> rowEnds)
+{
     const std::uint32_t used = rowEnds.back();
     m_stamp = 0;
-    Chunk chunk;
-    chunk.adopted = std::make_unique<std::string>(std::move(bytes));
-    chunk.capacity = std::uint32_t(std::min<std::size_t>(chunk.adopted->capacity(), 0xFFFFFFFFu));
     chunk.used = used;
     m_chunks.push_back(std::move(chunk));
     const auto chunkIndex = std::uint32_t(m_chunks.size() - 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lists/bulk_memory.h"
 #include "common/lists/parallel_parts.h"
 
 #include <QByteArrayView>
@@ -89,6 +90,9 @@ public:
     // at most bytes.size()). The rows are appended in that order. A reader thread can so build
     // the rows of a chunk of records in memory of its own that the list then keeps.
     void adoptEncodedRows(std::string &&bytes, std::span<const std::uint32_t> rowEnds);
+    // The same for rows in a piece of bulk memory (bulk_memory::takePiece), which the store
+    // keeps as long as it holds them.
+    void adoptEncodedRows(bulk_memory::Piece &&bytes, std::span<const std::uint32_t> rowEnds);
     // The stored form of one cell given as UTF-8 (valid, as from gbk::appendUtf8), appended to
     // `out`; a row is its columnCount cells in order, as encodeRow writes them.
     static void encodeCellUtf8(std::string_view utf8, std::string &out);
@@ -137,14 +141,16 @@ public:
 private:
     struct Chunk {
         std::unique_ptr<char[]> data;
-        // Adopted bytes instead of data; held by pointer, so that a short string's bytes do not
-        // move with the chunk list.
-        std::unique_ptr<std::string> adopted;
+        // Adopted bytes instead of data, kept by `owner` (an adopted string is held by pointer,
+        // so that a short string's bytes do not move with the chunk list).
+        char *adopted = nullptr;
+        std::shared_ptr<void> owner;
         std::uint32_t capacity = 0;
         std::uint32_t used = 0;
 
-        char *bytes() const { return data ? data.get() : adopted->data(); }
+        char *bytes() const { return data ? data.get() : adopted; }
     };
+    void adoptChunk(Chunk chunk, std::span<const std::uint32_t> rowEnds);
     // Trivial, so that a reordering's new index is first touched by the threads that fill it;
     // RowRef{} is the row without cells.
     struct RowRef {

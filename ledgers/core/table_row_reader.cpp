@@ -1,9 +1,11 @@
 #include "ledgers/core/table_row_reader.h"
 
+#include "common/lists/bulk_memory.h"
 #include "common/text/number_text.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,7 +35,8 @@ struct Scratch {
 // The rows of consecutive records in the row store's encoded form (see RowStore::encodeRow), in
 // memory that the store adopts, so that the single appender copies no row.
 struct Chunk {
-    std::string encoded;
+    std::string encoded;                // the rows as converted, reused from chunk to chunk
+    bulk_memory::Piece rows;            // `encoded` moved to where the list keeps it
     std::vector<std::uint32_t> rowEnds; // end offset of each row in `encoded`
     std::vector<double> numbers;        // rows x number columns
     std::vector<std::int32_t> textIds;  // rows x text id columns, in the reader's numbering
@@ -66,8 +69,9 @@ public:
         return *m_scratches.back().second;
     }
 
-    // An empty chunk for about `records` rows. Its bytes are fresh memory, as they go to the list
-    // with it; the other buffers come back from appended chunks while there are any.
+    // An empty chunk for about `records` rows. Its buffers come back from appended chunks while
+    // there are any: the rows are converted in memory touched before and then copied to bulk
+    // memory, which the list keeps.
     Chunk newChunk(int records, const Scratch &scratch)
     {
         Chunk chunk;
@@ -78,7 +82,7 @@ public:
                 m_recycled.pop_back();
             }
         }
-        chunk.encoded = std::string();
+        chunk.encoded.clear();
         chunk.encoded.reserve(scratch.bytesPerRow > 0 ? std::size_t(scratch.bytesPerRow * 1.1 * records) + 256
                                                       : std::size_t(records) * 64);
         chunk.rowEnds.clear();
@@ -108,10 +112,13 @@ public:
             chunk.numbers.push_back(m_builder.number(record, c, &scratch.dates));
     }
 
-    void finish(const Chunk &chunk, Scratch &scratch) const
+    void finish(Chunk &chunk, Scratch &scratch) const
     {
-        if (!chunk.rowEnds.empty())
-            scratch.bytesPerRow = double(chunk.encoded.size()) / double(chunk.rowEnds.size());
+        if (chunk.rowEnds.empty())
+            return;
+        scratch.bytesPerRow = double(chunk.encoded.size()) / double(chunk.rowEnds.size());
+        chunk.rows = bulk_memory::takePiece(chunk.encoded.size());
+        std::memcpy(chunk.rows.data, chunk.encoded.data(), chunk.encoded.size());
     }
 
     // Hands an appended chunk's buffers back for a reader to refill.
@@ -188,7 +195,8 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
     std::vector<const Scratch *> textIdReaders;
     const auto append = [&](Chunk &&chunk) {
         const int first = result.rows.rowCount();
-        result.rows.adoptEncodedRows(std::move(chunk.encoded), chunk.rowEnds);
+        result.rows.adoptEncodedRows(std::move(chunk.rows), chunk.rowEnds);
+        chunk.rows = {};
         if (!options.textIdColumns.empty()) {
             textIdRuns.push_back(std::move(chunk.textIds));
             textIdReaders.push_back(chunk.reader);
@@ -274,6 +282,7 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
             },
             maker.fields(), from, result.recordCount);
         whole = visited == result.recordCount - from + 1;
+        maker.finish(chunk, scratch);
         append(std::move(chunk));
     }
     whole = whole && !cancelled();
