@@ -25,6 +25,7 @@ int main(int argc, char *argv[])
         [](int exitCode) { QCoreApplication::exit(exitCode); },
         [](const QUrl &url) { QDesktopServices::openUrl(url); },
         makerContact(),
+        loginEarlyWork,
     };
 
     ShellWindows windows(services, mainWindowFeatures());

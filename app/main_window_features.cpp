@@ -1,5 +1,6 @@
 #include "app/main_window_features.h"
 
+#include "ledgers/ui/detail_lists.h"
 #include "ledgers/ui/ledgers_installer.h"
 #include "reports/ui/reports_installer.h"
 #include "shell/ui/shell_features.h"
@@ -16,4 +17,9 @@ std::vector<MainWindowInstaller> mainWindowFeatures()
         installReports(window, hooks, *ledgers);
         installShellFeatures(window, hooks);
     }};
+}
+
+EarlyTableWork loginEarlyWork(const QString &accountFolder)
+{
+    return earlySalesListLoad(accountFolder);
 }

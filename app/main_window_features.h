@@ -12,3 +12,6 @@ MakerContact makerContact();
 // here; the frame's stand-ins cover whatever is not installed. The ledger, the screenshot program
 // and the layout tests all build their windows from this one list.
 std::vector<MainWindowInstaller> mainWindowFeatures();
+
+// What the login starts on an account's tables while the others open (ShellServices).
+EarlyTableWork loginEarlyWork(const QString &accountFolder);

@@ -30,17 +30,25 @@ Account::Account(QString folder)
 Account::~Account() = default;
 
 Account::OpenResult Account::open(const QString &folder, const QString &password, RecordTable::Access access,
-                                  std::span<const TableId> tables)
+                                  std::span<const TableId> tables, const EarlyTableWork &early)
 {
     // Each protected table costs one key derivation (tens of milliseconds on one core, and
     // Argon2id's memory, 32 MiB at the standard cost, while it runs), so the tables are opened
     // side by side, but by at most MaxParallelOpens threads: six derivations at once would hold
     // six times that memory. The result is judged in the given order.
+    // The early work holds its opener thread; the others go on taking the remaining tables.
     std::vector<RecordTable::OpenResult> opened(tables.size());
     std::atomic<std::size_t> next{0};
+    std::atomic<bool> anyFailed{false};
+    std::shared_ptr<EarlyTableResult> earlyResult;
     const auto openTables = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < tables.size();)
+        for (std::size_t i; (i = next.fetch_add(1)) < tables.size();) {
             opened[i] = RecordTable::open(Paths::tablePath(folder, tables[i]), password, access);
+            if (!opened[i].table)
+                anyFailed = true;
+            else if (early.run && tables[i] == early.table && !anyFailed)
+                earlyResult = early.run(*opened[i].table, anyFailed);
+        }
     };
     {
         std::vector<std::jthread> helpers;
@@ -71,6 +79,8 @@ Account::OpenResult Account::open(const QString &folder, const QString &password
     std::unique_ptr<Account> account(new Account(folder));
     for (std::size_t i = 0; i < tables.size(); ++i)
         account->m_tables[slot(tables[i])] = std::move(opened[i].table);
+    account->m_earlyTable = early.table;
+    account->m_earlyResult = std::move(earlyResult);
     return {std::move(account), TableError::None, TableId::PurchaseDetail, {}};
 }
 
@@ -93,9 +103,17 @@ const RecordTable &Account::table(TableId id) const
 
 void Account::close()
 {
+    m_earlyResult.reset();
     for (auto &table : m_tables)
         table.reset();
     m_lock.reset();
+}
+
+std::shared_ptr<EarlyTableResult> Account::takeEarlyResult(TableId id)
+{
+    if (id != m_earlyTable)
+        return nullptr;
+    return std::move(m_earlyResult);
 }
 
 std::vector<TableId> missingTables(const QString &folder)

@@ -7,10 +7,29 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
+
+// What work started early on one table leaves for the account's first user of it (the sales
+// list's load keeps its rows). Its owner knows the derived type.
+class EarlyTableResult {
+public:
+    virtual ~EarlyTableResult() = default;
+};
+
+// Work on one table that Account::open starts as soon as that table has opened, while the other
+// tables still derive their keys. It runs on the thread that opened the table, and open() returns
+// only after it, so the table outlives it. `abandon` turns true once another table has failed:
+// the account will not open, and whatever the work returns is dropped. What it returns is kept
+// with the opened account until taken (Account::takeEarlyResult).
+struct EarlyTableWork {
+    TableId table = TableId::SalesDetail;
+    std::function<std::shared_ptr<EarlyTableResult>(const RecordTable &table, const std::atomic<bool> &abandon)> run;
+};
 
 // The open tables of one account folder. The ledger opens all six at login and keeps them until
 // lock, exit or restore; the query server opens the four it reads for one request.
@@ -34,10 +53,11 @@ public:
 
     // Opens `tables` of `folder` with `password` (side by side, as each costs a key derivation).
     // When any fails, the first failure in the given order is returned and every table that did
-    // open is closed again.
+    // open is closed again. `early` (when set and its table is among `tables`) runs once its
+    // table has opened, beside the opening of the others.
     static OpenResult open(const QString &folder, const QString &password,
                            RecordTable::Access access = RecordTable::Access::ReadWrite,
-                           std::span<const TableId> tables = AllTables);
+                           std::span<const TableId> tables = AllTables, const EarlyTableWork &early = {});
 
     ~Account();
 
@@ -50,6 +70,10 @@ public:
     // Closes every table and releases the account lock; the Account holds none afterwards.
     void close();
 
+    // What the early work of open() left for table `id`, once; nullptr when there is none. UI
+    // thread (or the one thread that owns the account).
+    std::shared_ptr<EarlyTableResult> takeEarlyResult(TableId id);
+
     // The ledger's lock on the account folder, kept as long as the tables are open.
     void holdLock(std::unique_ptr<AccountLock> lock) { m_lock = std::move(lock); }
     std::unique_ptr<AccountLock> takeLock() { return std::move(m_lock); }
@@ -59,6 +83,8 @@ private:
 
     QString m_folder;
     std::array<std::unique_ptr<RecordTable>, AllTables.size()> m_tables;
+    TableId m_earlyTable = TableId::SalesDetail;
+    std::shared_ptr<EarlyTableResult> m_earlyResult;
     // Released after the tables (members go in reverse order).
     std::unique_ptr<AccountLock> m_lock;
 };

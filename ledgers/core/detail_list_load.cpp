@@ -5,19 +5,23 @@
 #include "ledgers/core/load_progress_throttle.h"
 #include "ledgers/core/record_row_builder.h"
 
-DetailListLoadRequest prepareDetailListLoad(AccountSettings &settings, LedgerSide side)
+DetailListLoadRequest peekDetailListLoad(const AccountSettings &settings, LedgerSide side)
 {
     DetailListLoadRequest request;
     request.side = side;
     request.order = settings.sortOrder(side);
+    if (side == LedgerSide::Sales)
+        request.mode = settings.loadMode().value_or(SalesLoadMode::Normal);
+    return request;
+}
+
+DetailListLoadRequest prepareDetailListLoad(AccountSettings &settings, LedgerSide side)
+{
+    DetailListLoadRequest request = peekDetailListLoad(settings, side);
     // Applying an order always stores it, as choosing it from the menu does.
     request.orderSaved = settings.setSortOrder(side, request.order);
-    if (side == LedgerSide::Sales) {
-        const std::optional<SalesLoadMode> mode = settings.loadMode();
-        request.mode = mode.value_or(SalesLoadMode::Normal);
-        if (!mode)
-            request.modeSaved = settings.setLoadMode(SalesLoadMode::Normal);
-    }
+    if (side == LedgerSide::Sales && !settings.loadMode())
+        request.modeSaved = settings.setLoadMode(SalesLoadMode::Normal);
     return request;
 }
 

@@ -21,6 +21,9 @@ struct DetailListLoadRequest {
     bool modeSaved = true;
 };
 
+// The request that prepareDetailListLoad would make of `settings`, without writing anything back.
+DetailListLoadRequest peekDetailListLoad(const AccountSettings &settings, LedgerSide side);
+
 // Reads the saved order and, for the sales list, the load mode from 程序配置.ini, and stores
 // what the load will apply: 排列顺序 is written back as applied (missing reads as "正向", any
 // value but "正向" and "逆向" as "不排序"); a 运行模式 that is neither mode becomes "普通模式".

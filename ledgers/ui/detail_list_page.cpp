@@ -14,6 +14,7 @@
 #include "common/ui/prompter.h"
 #include "common/ui/lists/row_store_model.h"
 #include "common/ui/status_reporter.h"
+#include "ledgers/core/detail_list_early_load.h"
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/detail_list_texts.h"
 #include "ledgers/core/detail_record_changes.h"
@@ -183,6 +184,8 @@ void DetailListPage::startLoad(bool force)
     if (!account || !account->has(m_layout.list.table))
         return;
     const RecordTable *table = &account->table(m_layout.list.table);
+    // Only the first load after the opening may use what the opening read; any load drops it.
+    auto early = std::dynamic_pointer_cast<EarlyDetailListLoad>(account->takeEarlyResult(m_layout.list.table));
     const int records = table->count();
     if (!detailListNeedsLoad(force, records, m_model->rowCount())) {
         // A list that has never been loaded (a new account's empty table) still shows which
@@ -195,7 +198,7 @@ void DetailListPage::startLoad(bool force)
         return;
     }
 
-    startLoadFrom(table, nullptr, {});
+    startLoadFrom(table, nullptr, {}, std::move(early));
 }
 
 void DetailListPage::loadTableIntoList(std::shared_ptr<const RecordTable> table, std::function<void()> finished)
@@ -206,7 +209,7 @@ void DetailListPage::loadTableIntoList(std::shared_ptr<const RecordTable> table,
 }
 
 void DetailListPage::startLoadFrom(const RecordTable *table, std::shared_ptr<const RecordTable> foreign,
-                                   std::function<void()> finished)
+                                   std::function<void()> finished, std::shared_ptr<EarlyDetailListLoad> early)
 {
     const bool ownTable = !foreign;
     const int records = table->count();
@@ -234,14 +237,23 @@ void DetailListPage::startLoadFrom(const RecordTable *table, std::shared_ptr<con
     const QString sortingText = detail_list_texts::sorting(m_side, request.order == ListSortOrder::Forward);
     const QFont font = m_list->font();
     m_context.jobs->run(
-        [table, foreign, request, progressLabel, sortingText, font](JobContext &job) {
+        [table, foreign, request, progressLabel, sortingText, font, early](JobContext &job) {
             job.setProgressText(progressLabel);
             DetailListLoadHooks hooks;
             hooks.read.censusFoldDigits = censusFoldsDigits(font);
             hooks.progress = [&job](int step, int total) { job.progress(step, total); };
             hooks.sortStarted = [&job, sortingText] { job.showMessage(sortingText); };
             LoadedList loaded;
-            loaded.result = loadDetailList(*table, request, hooks);
+            std::optional<DetailListLoadResult> earlyResult;
+            if (early)
+                earlyResult = early->take(*table, request, *hooks.read.censusFoldDigits);
+            if (earlyResult) {
+                if (earlyResult->sorted)
+                    job.showMessage(sortingText);
+                loaded.result = std::move(*earlyResult);
+            } else {
+                loaded.result = loadDetailList(*table, request, hooks);
+            }
             // The readers counted the census as they went; a read cut short leaves it to a walk.
             CountedRows counted;
             if (loaded.result.census)

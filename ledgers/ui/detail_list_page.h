@@ -44,6 +44,8 @@ class RowStoreModel;
 // the operations of one list take effect in the order they were asked for.
 //
 // Thread rules: UI thread only.
+class EarlyDetailListLoad;
+
 class DetailListPage : public QObject {
     Q_OBJECT
 
@@ -173,9 +175,10 @@ private:
     void buildControls(QWidget *page);
 
     void startLoad(bool force);
-    // `foreign` keeps a table that is not the account's open while it is read.
+    // `foreign` keeps a table that is not the account's open while it is read. `early` is what
+    // the account's opening read of the table already, taken when it fits the request.
     void startLoadFrom(const RecordTable *table, std::shared_ptr<const RecordTable> foreign,
-                       std::function<void()> finished);
+                       std::function<void()> finished, std::shared_ptr<EarlyDetailListLoad> early = {});
     void finishLoad(LoadedList loaded, bool ownTable);
     void startSubset(const SubsetWork &work, const std::function<void()> &finished);
     void deliverSubset(LoadedList subset, const std::function<void()> &finished);

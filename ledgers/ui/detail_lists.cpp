@@ -1,14 +1,27 @@
 #include "ledgers/ui/detail_lists.h"
 
 #include "common/store/session_state.h"
+#include "common/ui/lists/column_content.h"
 #include "common/ui/status_reporter.h"
+#include "ledgers/core/detail_list_early_load.h"
 #include "ledgers/core/detail_list_texts.h"
+#include "ledgers/ui/detail_list_view.h"
 #include "ledgers/ui/batch_date_panel.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/sales_load_mode_box.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
+
+EarlyTableWork earlySalesListLoad(const QString &accountFolder)
+{
+    const DetailListLoadRequest request = peekDetailListLoad(AccountSettings(accountFolder), LedgerSide::Sales);
+    // The list's font as the page will have it; should a style give it one that folds digits
+    // otherwise, the page reads the table again (EarlyDetailListLoad::take refuses the rows).
+    const QFont font = QApplication::font(DetailListView::staticMetaObject.className());
+    return earlyDetailListLoad(TableId::SalesDetail, request, censusFoldsDigits(font));
+}
 
 DetailLists::DetailLists(const DetailListsContext &context, QObject *parent)
     : QObject(parent), m_context(context)

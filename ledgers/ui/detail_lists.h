@@ -7,9 +7,15 @@
 
 #include <QObject>
 
+struct EarlyTableWork;
 class BatchDatePanel;
 class DetailListPage;
 class SalesLoadModeBox;
+
+// The sales list's load as early work of the account's opening (see EarlyDetailListLoad), with
+// the saved order and load mode of `accountFolder` (read, not written) and the lists' font. The
+// sales page's first load takes its rows. UI thread (it measures the font).
+EarlyTableWork earlySalesListLoad(const QString &accountFolder);
 
 // The purchase and sales detail lists of the main window (pages 进货 and 销售) and the
 // load-mode radios of the settings page: the one object that the composition builds, and the

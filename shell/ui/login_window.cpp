@@ -279,8 +279,13 @@ void LoginWindow::logIn()
 
     // The six tables' key derivations take other threads while this one builds the main window,
     // hidden and without tables; it gets them once the password has opened them all.
+    // The sales list starts reading as soon as its table has opened (the main window's first
+    // load takes the rows).
     const QString password = m_passwordEdit->text();
-    const auto openTables = [accountFolder = *folder, password] { return Account::open(accountFolder, password); };
+    const EarlyTableWork early = m_services.loginEarlyWork ? m_services.loginEarlyWork(*folder) : EarlyTableWork{};
+    const auto openTables = [accountFolder = *folder, password, early] {
+        return Account::open(accountFolder, password, RecordTable::Access::ReadWrite, AllTables, early);
+    };
     std::future<Account::OpenResult> opening;
     try {
         opening = std::async(std::launch::async, openTables);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/engine/record_table.h"
+#include "common/store/account.h"
 #include "common/store/paths.h"
 #include "common/store/session_state.h"
 #include "common/ui/prompter.h"
@@ -30,4 +31,7 @@ struct ShellServices {
     ProgramExit exitProgram;
     std::function<void(const QUrl &)> openUrl; // the desktop's browser in the program
     MakerContact maker;
+    // Work the login starts on a table of `accountFolder` as soon as the password has opened it,
+    // while the other tables still derive their keys (the sales list's first read); empty: none.
+    std::function<EarlyTableWork(const QString &accountFolder)> loginEarlyWork;
 };

@@ -38,9 +38,10 @@ public:
     std::unique_ptr<Account> takeAccount() { return std::move(m_account); }
     // Closes the tables, so that a test may rewrite their files, and opens them again.
     void close() { m_account.reset(); }
-    bool reopen()
+    // `early` runs as Account::open runs early work.
+    bool reopen(const EarlyTableWork &early = {})
     {
-        m_account = std::move(Account::open(m_folder, password()).account);
+        m_account = std::move(Account::open(m_folder, password(), RecordTable::Access::ReadWrite, AllTables, early).account);
         return m_account != nullptr;
     }
     RecordTable &table(TableId id) { return m_account->table(id); }

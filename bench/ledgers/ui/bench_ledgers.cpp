@@ -1,14 +1,18 @@
 // The sales list on generated accounts of 200,000 and 1,000,000 sales records (tables protected
 // with the standard KDF cost), offscreen:
 //   BM_OpenAndShowSalesList  from opening the account's tables to a filled, totalled, fitted and
-//                            sorted sales list on screen (the saved order is 正向);
+//                            sorted sales list on screen (the saved order is 正向), as the login
+//                            does it: the list reads while the other tables derive their keys
+//                            (open_s is the opening with that read);
 //   BM_LoadSalesListCore     the same load without widgets: read (with the census and the
 //                            date keys the readers gather), totals, sort, column facts;
 //   BM_ScanSalesTable        the engine alone reading every record (the floor of any load).
 //   BM_ReloadSalesListMemory resident memory after the first load of the list and after five
 //                            reloads in the same process (the freed lists must go back);
 //   BM_LoginPeakMemory       a login (open the account, fill the sales list on screen) in a fresh
-//                            process of its own: its peak resident memory and time.
+//                            process of its own: its peak resident memory and time (open_s: the
+//                            opening with the list's read). Unlike the repeated loads above, which
+//                            find memory the earlier ones freed, it pays every first touch.
 //   BM_DeleteOneSalesRow     删除数据 on one selected row of a 400,000-record sales list, from the
 //                            answered question to the list without the row and "删除成功！"
 //                            (x_raw_read: over a plain read of the table file, raw_read_ms).
@@ -149,6 +153,8 @@ void addRawReadCounters(benchmark::State &state, const QString &folder, double m
     state.counters["x_raw_read"] = raw > 0 ? meanSeconds / raw : 0;
 }
 
+std::unique_ptr<Frame> openAndShow(const QString &folder, double *openSeconds = nullptr);
+
 void BM_OpenAndShowSalesList(benchmark::State &state)
 {
     const int sales = int(state.range(0));
@@ -156,21 +162,16 @@ void BM_OpenAndShowSalesList(benchmark::State &state)
     double totalSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto opened = Account::open(accountFolder(sales), Password);
-        if (!opened.account) {
+        double opening = 0;
+        const std::unique_ptr<Frame> frame = openAndShow(accountFolder(sales), &opening);
+        if (!frame) {
             state.SkipWithError("cannot open the account");
             return;
         }
-        openSeconds += secondsSince(start);
-        Frame frame(std::move(opened.account), accountFolder(sales));
-        QEventLoop loop;
-        QObject::connect(&frame.lists->sales(), &DetailListPage::loadFinished, &loop, &QEventLoop::quit);
-        frame.lists->loadSalesList(true);
-        loop.exec();
-        QCoreApplication::processEvents(); // the first paint of the filled list
         state.SetIterationTime(secondsSince(start));
         totalSeconds += secondsSince(start);
-        if (frame.lists->sales().model()->rowCount() != sales)
+        openSeconds += opening;
+        if (frame->lists->sales().model()->rowCount() != sales)
             state.SkipWithError("the list does not hold every record");
     }
     state.counters["open_s"] = openSeconds / double(state.iterations());
@@ -264,13 +265,18 @@ double residentMb()
     return statusMb("VmRSS");
 }
 
-// Opens the account in `folder`, shows the sales list filled and waits for it; the frame stays
-// with the caller.
-std::unique_ptr<Frame> openAndShow(const QString &folder)
+// Opens the account in `folder` as the login does (the sales list reads once its table has
+// opened, while the others derive their keys), shows the sales list filled and waits for it; the
+// frame stays with the caller. `openSeconds` gets the opening's time, that read included.
+std::unique_ptr<Frame> openAndShow(const QString &folder, double *openSeconds)
 {
-    auto opened = Account::open(folder, Password);
+    const auto start = Clock::now();
+    const EarlyTableWork early = earlySalesListLoad(folder);
+    auto opened = Account::open(folder, Password, RecordTable::Access::ReadWrite, AllTables, early);
     if (!opened.account)
         return nullptr;
+    if (openSeconds)
+        *openSeconds = secondsSince(start);
     auto frame = std::make_unique<Frame>(std::move(opened.account), folder);
     QEventLoop loop;
     QObject::connect(&frame->lists->sales(), &DetailListPage::loadFinished, &loop, &QEventLoop::quit);
@@ -312,14 +318,16 @@ void BM_ReloadSalesListMemory(benchmark::State &state)
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 
-// The child's side of BM_LoginPeakMemory: one login, then its peak memory and time on stdout.
+// The child's side of BM_LoginPeakMemory: one login, then its peak memory, its time and the
+// opening's time (with the list's read) on stdout.
 int runLoginOnly(int sales)
 {
     const auto start = Clock::now();
-    const std::unique_ptr<Frame> frame = loginAndShow(sales);
+    double opening = 0;
+    const std::unique_ptr<Frame> frame = openAndShow(accountFolder(sales), &opening);
     if (!frame || frame->lists->sales().model()->rowCount() != sales)
         return 1;
-    std::printf("%f %f\n", statusMb("VmHWM"), secondsSince(start));
+    std::printf("%f %f %f\n", statusMb("VmHWM"), secondsSince(start), opening);
     return 0;
 }
 
@@ -328,6 +336,7 @@ void BM_LoginPeakMemory(benchmark::State &state)
     const int sales = int(state.range(0));
     double peak = 0;
     double seconds = 0;
+    double openSeconds = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--login-only"), QString::number(sales)});
@@ -338,9 +347,11 @@ void BM_LoginPeakMemory(benchmark::State &state)
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
         peak = std::max(peak, figures.value(0).toDouble());
         seconds = figures.value(1).toDouble();
+        openSeconds += figures.value(2).toDouble();
         state.SetIterationTime(seconds);
     }
     state.counters["login_peak_rss_mb"] = peak;
+    state.counters["open_s"] = openSeconds / double(state.iterations());
 }
 
 // A copy of the 400,000-record account (made once, then copied afresh for each run, so that the

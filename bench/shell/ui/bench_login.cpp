@@ -94,7 +94,7 @@ LoginTimes logIn(int sales, bool &ok)
     ok = false;
     SessionState session;
     ScriptedPrompter prompter;
-    ShellServices services{benchPaths(), session, prompter, UiTiming{}, KdfCost::standard(), [](int) {}, {}, {}};
+    ShellServices services{benchPaths(), session, prompter, UiTiming{}, KdfCost::standard(), [](int) {}, {}, {}, loginEarlyWork};
     LoginTimes times;
     {
         ShellWindows windows(services, mainWindowFeatures());
@@ -159,7 +159,7 @@ void BM_Login(benchmark::State &state)
         SessionState session;
         session.currentAccountFolder = folder;
         ScriptedPrompter prompter;
-        ShellServices services{paths, session, prompter, UiTiming{}, KdfCost::standard(), [](int) {}, {}, {}};
+        ShellServices services{paths, session, prompter, UiTiming{}, KdfCost::standard(), [](int) {}, {}, {}, loginEarlyWork};
         start = Clock::now();
         const DetailListLoadResult load = loadDetailList(opened.account->table(TableId::SalesDetail),
                                                          {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::Forward});

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+
 class AccountTest : public AccountFixture {};
 
 TEST_F(AccountTest, CreatedTablesOpenOnlyWithTheirPassword)
@@ -48,6 +51,85 @@ TEST_F(AccountTest, OpensOnlyTheRequestedTablesReadOnly)
     EXPECT_TRUE(result.account->has(TableId::SalesDetail));
     EXPECT_FALSE(result.account->has(TableId::PurchaseDetail));
     EXPECT_TRUE(result.account->table(TableId::SalesDetail).isReadOnly());
+}
+
+namespace {
+struct EarlyMark : EarlyTableResult {
+    int records = 0;
+};
+} // namespace
+
+// The early work runs once, on its own table, while the account opens; its result stays with
+// the account until taken, once.
+TEST_F(AccountTest, EarlyWorkRunsOnItsTableAndLeavesItsResultOnce)
+{
+    std::atomic<int> runs{0};
+    const RecordTable *seen = nullptr;
+    EarlyTableWork work;
+    work.table = TableId::SalesDetail;
+    work.run = [&](const RecordTable &table, const std::atomic<bool> &abandon) -> std::shared_ptr<EarlyTableResult> {
+        ++runs;
+        seen = &table;
+        EXPECT_FALSE(abandon.load());
+        auto mark = std::make_shared<EarlyMark>();
+        mark->records = table.count() + 7;
+        return mark;
+    };
+    auto result = Account::open(folder, password, RecordTable::Access::ReadWrite, AllTables, work);
+    ASSERT_TRUE(result.account);
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(seen, &result.account->table(TableId::SalesDetail));
+    EXPECT_FALSE(result.account->takeEarlyResult(TableId::PurchaseDetail));
+    const auto mark = std::dynamic_pointer_cast<EarlyMark>(result.account->takeEarlyResult(TableId::SalesDetail));
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->records, 7);
+    EXPECT_FALSE(result.account->takeEarlyResult(TableId::SalesDetail));
+
+    // Not among the tables opened: it never runs.
+    const std::array<TableId, 1> others{TableId::PurchaseDetail};
+    EXPECT_TRUE(Account::open(folder, password, RecordTable::Access::ReadOnly, others, work).account);
+    EXPECT_EQ(runs.load(), 1);
+}
+
+// When another table fails the account does not open: the work is told to stop (or never
+// starts), nothing of it is kept, and its table is closed only after it has returned.
+TEST_F(AccountTest, EarlyWorkStopsWhenAnotherTableFails)
+{
+    QFile damaged(Paths::tablePath(folder, TableId::MoldDirectory));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.resize(40));
+    damaged.close();
+
+    struct Case {
+        const char *what;
+        QString password;
+        TableError error;
+    };
+    const Case cases[] = {
+        {"damaged table", password, TableError::Damaged},
+        {"wrong password", QStringLiteral("别的密码"), TableError::WrongPassword},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> ran{false};
+        std::atomic<bool> sawAbandon{false};
+        EarlyTableWork work;
+        work.run = [&](const RecordTable &table, const std::atomic<bool> &abandon) -> std::shared_ptr<EarlyTableResult> {
+            ran = true;
+            // Waits for the word to stop, reading the table meanwhile, as a long read would.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!abandon.load() && std::chrono::steady_clock::now() < until)
+                EXPECT_GE(table.count(), 0);
+            sawAbandon = abandon.load();
+            return std::make_shared<EarlyMark>();
+        };
+        const auto result = Account::open(folder, c.password, RecordTable::Access::ReadWrite, AllTables, work);
+        EXPECT_FALSE(result.account);
+        EXPECT_EQ(result.error, c.error);
+        if (ran) {
+            EXPECT_TRUE(sawAbandon.load());
+        }
+    }
 }
 
 TEST_F(AccountTest, MissingFileIsReportedAsSuch)

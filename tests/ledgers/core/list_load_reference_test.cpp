@@ -9,6 +9,7 @@
 #include "common/store/account.h"
 #include "common/store/table_catalog.h"
 #include "common/text/number_text.h"
+#include "ledgers/core/detail_list_early_load.h"
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/list_totals.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -160,6 +162,86 @@ TEST(ListLoadReference, DemoAccountListsEqualThePlainReading)
         request.order = c.order;
         expectSameList(table, request, c.read);
         setItemsPerPartForTests(0);
+    }
+}
+
+// The sales list read while the account opens (the login's early work) is the plain reading;
+// its rows go only to a load of the same table, order, mode and census folding, and only once.
+TEST(ListLoadReference, ListReadWhileTheAccountOpensIsThePlainReadingForItsRequestOnly)
+{
+    QTemporaryDir dir;
+    const DemoAccountOptions options = referenceAccount(dir.path(), 20);
+    ASSERT_EQ(writeDemoAccount(options), QString());
+    const QString folder = dir.filePath(options.accountName) + u'/';
+    DetailListLoadRequest request;
+    request.side = LedgerSide::Sales;
+    request.order = ListSortOrder::Forward;
+    const auto openEarly = [&] {
+        return Account::open(folder, options.password, RecordTable::Access::ReadWrite, AllTables,
+                             earlyDetailListLoad(TableId::SalesDetail, request, true))
+            .account;
+    };
+    const auto earlyOf = [](Account &account) {
+        return std::dynamic_pointer_cast<EarlyDetailListLoad>(account.takeEarlyResult(TableId::SalesDetail));
+    };
+
+    {
+        const std::unique_ptr<Account> account = openEarly();
+        ASSERT_TRUE(account);
+        EXPECT_FALSE(account->takeEarlyResult(TableId::PurchaseDetail));
+        const auto early = earlyOf(*account);
+        ASSERT_TRUE(early);
+        EXPECT_FALSE(account->takeEarlyResult(TableId::SalesDetail));
+        const RecordTable &table = account->table(TableId::SalesDetail);
+        DetailListLoadRequest asked = request;
+        asked.orderSaved = false; // the load's own request is what the result reports
+        std::optional<DetailListLoadResult> taken = early->take(table, asked, true);
+        ASSERT_TRUE(taken);
+        EXPECT_FALSE(taken->request.orderSaved);
+        const PlainList plain = plainLoad(table, request);
+        EXPECT_TRUE(taken->complete);
+        EXPECT_TRUE(taken->sorted);
+        EXPECT_EQ(rowsOf(taken->rows), rowsOf(plain.rows));
+        EXPECT_EQ(std::bit_cast<quint64>(taken->totals.amount), std::bit_cast<quint64>(plain.totals.amount));
+        ASSERT_TRUE(taken->census);
+        EXPECT_TRUE(taken->census->sameCounts(ColumnCensus::ofRows(plain.rows, true)));
+        EXPECT_FALSE(early->take(table, request, true));
+    }
+
+    struct Mismatch {
+        const char *what;
+        std::function<bool(Account &, EarlyDetailListLoad &)> taken;
+    };
+    const Mismatch mismatches[] = {
+        {"another order", [&](Account &a, EarlyDetailListLoad &e) {
+             DetailListLoadRequest other = request;
+             other.order = ListSortOrder::Reverse;
+             return e.take(a.table(TableId::SalesDetail), other, true).has_value();
+         }},
+        {"another mode", [&](Account &a, EarlyDetailListLoad &e) {
+             DetailListLoadRequest other = request;
+             other.mode = SalesLoadMode::Fast;
+             return e.take(a.table(TableId::SalesDetail), other, true).has_value();
+         }},
+        {"another folding", [&](Account &a, EarlyDetailListLoad &e) {
+             return e.take(a.table(TableId::SalesDetail), request, false).has_value();
+         }},
+        {"another table", [&](Account &a, EarlyDetailListLoad &e) {
+             return e.take(a.table(TableId::PurchaseDetail), request, true).has_value();
+         }},
+        {"a record added since", [&](Account &a, EarlyDetailListLoad &e) {
+             RecordTable &table = a.table(TableId::SalesDetail);
+             EXPECT_EQ(table.append(valuesWith(table, {}, QDateTime(QDate(2024, 1, 2), QTime(0, 0)))), TableError::None);
+             return e.take(table, request, true).has_value();
+         }},
+    };
+    for (const Mismatch &m : mismatches) {
+        SCOPED_TRACE(m.what);
+        const std::unique_ptr<Account> account = openEarly();
+        ASSERT_TRUE(account);
+        const auto early = earlyOf(*account);
+        ASSERT_TRUE(early);
+        EXPECT_FALSE(m.taken(*account, *early));
     }
 }
 

@@ -413,6 +413,47 @@ private slots:
         QCOMPARE(list->rowAt(list->viewport()->height() - 1), 79);
     }
 
+    // The login reads the sales list while the account opens; the first load shows those rows in
+    // the saved order, or reads again when the order was changed after the opening.
+    void firstLoadTakesTheRowsReadWhileTheAccountOpened()
+    {
+        struct Case {
+            QString orderAtOpening;
+            QString orderAtLoad;
+            QStringList codes;
+        };
+        const Case cases[] = {
+            {u"逆向"_s, u"逆向"_s, {u"3"_s, u"1"_s, u"2"_s, u"4"_s}},
+            {u"正向"_s, u"正向"_s, {u"4"_s, u"2"_s, u"1"_s, u"3"_s}},
+            {u"正向"_s, u"逆向"_s, {u"3"_s, u"1"_s, u"2"_s, u"4"_s}},
+        };
+        for (const Case &c : cases) {
+            Frame frame;
+            QVERIFY(frame.data.isReady());
+            addSales(frame);
+            QVERIFY(frame.ini().setValue(u"销售管理", u"排列顺序", c.orderAtOpening));
+            frame.data.close();
+            QVERIFY(frame.data.reopen(earlySalesListLoad(frame.data.folder())));
+            QVERIFY(frame.ini().setValue(u"销售管理", u"排列顺序", c.orderAtLoad));
+
+            QSignalSpy finished(&frame.sales(), &DetailListPage::loadFinished);
+            frame.lists->loadSalesList(true);
+            QVERIFY(frame.settle());
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(frame.completeSalesLoads, 1);
+            const RowStoreModel &model = *frame.sales().model();
+            QCOMPARE(columnTexts(model, 47), c.codes);
+            QCOMPARE(frame.label(u"标签_销售管理_数量总计"_s), u"22");
+            QCOMPARE(frame.label(u"标签_销售管理_金额总计"_s), u"30");
+            QCOMPARE(frame.status.message(), u"销售列表详细读取完毕！");
+            auto *list = frame.find<ListView>(u"超级列表框_销售管理"_s);
+            QVERIFY(!list->isColumnShown(salesSizeColumn(12)));
+            QVERIFY(list->isColumnShown(salesSizeColumn(36)));
+            // Taken by the load: a reload reads the table.
+            QVERIFY(!frame.data.account().takeEarlyResult(TableId::SalesDetail));
+        }
+    }
+
     // The lists plugged into the real frame: the first load hands over to the main window.
     void installedIntoTheMainWindowTheFirstLoadFillsBothLists()
     {

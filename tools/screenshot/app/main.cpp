@@ -194,7 +194,7 @@ int main(int argc, char *argv[])
     timing.loginFadeOutStepUs = 0;
     timing.mainWindowFadeInStepUs = 0;
     ShellServices services{Paths(parser.value(root)), session, prompter, timing, KdfCost::standard(),
-                           [](int) {}, [](const QUrl &) {}, makerContact()};
+                           [](int) {}, [](const QUrl &) {}, makerContact(), loginEarlyWork};
 
     const auto folder = services.paths.accountFolder(parser.value(account));
     if (!folder) {
