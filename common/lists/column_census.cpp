@@ -3,6 +3,7 @@
 #include "common/lists/parallel_parts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,12 +13,34 @@ namespace {
 constexpr int RowsPerThread = 50000;
 constexpr int MaxThreads = 8;
 
-// Up to 8 bytes of `text` from `at`, the bytes beyond its end zero, in memory order.
+static_assert(std::endian::native == std::endian::little, "words hold their first byte lowest");
+
+// Up to 8 bytes of `text` from `at`, the bytes beyond its end zero, in memory order. Loads of a
+// fixed size: a copy of a variable length would be a library call for every cell.
 std::uint64_t wordAt(std::string_view text, std::size_t at)
 {
+    const std::size_t n = std::min<std::size_t>(8, text.size() - at);
+    const char *p = text.data() + at;
     std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+    if (n == 8) {
+        std::memcpy(&word, p, 8);
+    } else if (n >= 4) {
+        // Two loads that overlap in the middle: the bytes they share are the same.
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        word = low | (std::uint64_t(high) << (8 * (n - 4)));
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
     return word;
+}
+
+std::size_t recentSlot(std::uint64_t key, std::size_t size)
+{
+    return std::size_t(((key ^ size) * 0x9E3779B97F4A7C15ull) >> 60);
 }
 
 // The word with every byte '1'..'9' read as '0'. Eight bytes at once: below 0x80 a byte plus
@@ -70,23 +93,56 @@ ColumnCensus::ColumnCensus(int columnCount, bool foldDigits)
         m_columns.emplace_back(Texts(0, KeyHash{foldDigits}, KeyEqual{foldDigits}));
 }
 
-void ColumnCensus::count(int column, std::string_view text)
+ColumnCensus::Texts::value_type &ColumnCensus::entryOf(Column &col, std::string_view text)
 {
-    if (text.empty())
-        return;
-    Column &col = m_columns[std::size_t(column)];
-    const KeyEqual equal{m_foldDigits};
-    if (col.last && equal(col.last->first, text)) {
-        ++col.last->second;
-        return;
-    }
     auto it = col.texts.find(text);
     if (it == col.texts.end()) {
         it = col.texts.emplace(std::string(text), 0).first;
         ++m_textCount;
     }
-    ++it->second;
-    col.last = &*it;
+    return *it;
+}
+
+void ColumnCensus::erase(Column &col, Texts::iterator it)
+{
+    Texts::value_type *const entry = &*it;
+    if (col.last == entry)
+        col.last = nullptr;
+    for (Column::Recent &recent : col.recent) {
+        if (recent.entry == entry)
+            recent = {};
+    }
+    col.texts.erase(it);
+    --m_textCount;
+}
+
+void ColumnCensus::count(int column, std::string_view text)
+{
+    if (text.empty())
+        return;
+    Column &col = m_columns[std::size_t(column)];
+    if (text.size() <= 8) {
+        // Two short texts are one key exactly when their folded bytes and sizes are.
+        const std::uint64_t word = wordAt(text, 0);
+        const std::uint64_t key = m_foldDigits ? foldedWord(word) : word;
+        Column::Recent &recent = col.recent[recentSlot(key, text.size())];
+        if (recent.entry && recent.key == key && recent.size == text.size()) {
+            ++recent.entry->second;
+            return;
+        }
+        Texts::value_type &entry = entryOf(col, text);
+        ++entry.second;
+        recent = {key, text.size(), &entry};
+        return;
+    }
+    const KeyEqual equal{m_foldDigits};
+    if (col.last && equal(col.last->first, text)) {
+        ++col.last->second;
+        return;
+    }
+    Texts::value_type &entry = entryOf(col, text);
+    ++entry.second;
+    col.last = &entry;
 }
 
 void ColumnCensus::uncount(int column, std::string_view text)
@@ -99,10 +155,7 @@ void ColumnCensus::uncount(int column, std::string_view text)
         return; // never counted: nothing to take
     if (--it->second > 0)
         return;
-    if (col.last == &*it)
-        col.last = nullptr;
-    col.texts.erase(it);
-    --m_textCount;
+    erase(col, it);
 }
 
 void ColumnCensus::addEncodedRow(const char *encoded)
@@ -161,10 +214,7 @@ void ColumnCensus::subtract(const ColumnCensus &other)
             it->second -= n;
             if (it->second > 0)
                 continue;
-            if (col.last == &*it)
-                col.last = nullptr;
-            col.texts.erase(it);
-            --m_textCount;
+            erase(col, it);
         }
     }
 }

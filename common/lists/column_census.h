@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -81,6 +82,14 @@ private:
         // a party). Nodes of an unordered_map stay put, so the pointer survives insertions and
         // moves, but a copy must not take it.
         Texts::value_type *last = nullptr;
+        // Entries of recent texts of up to 8 bytes, found by their (folded) bytes without the
+        // map: sizes, quantities, units and days repeat a few short texts in every order.
+        struct Recent {
+            std::uint64_t key = 0;
+            std::size_t size = 0;
+            Texts::value_type *entry = nullptr;
+        };
+        std::array<Recent, 16> recent{};
 
         Column(Texts t) : texts(std::move(t)) {}
         Column(const Column &other) : texts(other.texts) {}
@@ -89,6 +98,7 @@ private:
         {
             texts = other.texts;
             last = nullptr;
+            recent = {};
             return *this;
         }
         Column &operator=(Column &&other) noexcept = default;
@@ -96,6 +106,10 @@ private:
 
     void count(int column, std::string_view text);
     void uncount(int column, std::string_view text);
+    // The entry of `text` in `col`, made (with a count of 0) when there is none.
+    Texts::value_type &entryOf(Column &col, std::string_view text);
+    // Erases `it` and every pointer to it.
+    void erase(Column &col, Texts::iterator it);
 
     std::vector<Column> m_columns;
     bool m_foldDigits = false;

@@ -190,3 +190,60 @@ TEST(ColumnCensusTest, RowsAddedAndRemovedOneByOneAndCopiesCountOnTheirOwn)
 }
 
 } // namespace
+
+namespace {
+
+// Short texts (up to 9 bytes: the census finds those of 8 and fewer by their bytes), with
+// digits in every place, letters, blanks and a Chinese character, in two columns.
+RowStore shortTextList(unsigned seed)
+{
+    std::mt19937 random(seed);
+    const QStringList pieces = {"1", "9", "0", "a", " ", "鞋", "12", "x7", "-3", "05"};
+    RowStore rows(2);
+    for (int r = 0; r < 400; ++r) {
+        QString first;
+        QString second;
+        const unsigned firstLength = random() % 6;
+        for (unsigned i = 0; i < firstLength; ++i)
+            first += pieces[qsizetype(random() % pieces.size())];
+        second = QString::number(random() % 2000 - 100);
+        rows.appendRow(QStringList{first.left(9), second});
+    }
+    return rows;
+}
+
+} // namespace
+
+// Cells counted and taken away in any order, down to none of a text and back: the counts are
+// those of the cells still counted, folded or not.
+TEST(ColumnCensusTest, ShortTextsAddedAndRemovedInAnyOrderKeepTheirCounts)
+{
+    for (const bool fold : {false, true}) {
+        SCOPED_TRACE(fold);
+        const RowStore rows = shortTextList(fold ? 11 : 12);
+        std::mt19937 random(7);
+        ColumnCensus census(rows.columnCount(), fold);
+        std::vector<int> counted;
+        for (int step = 0; step < 6000; ++step) {
+            if (!counted.empty() && random() % 5 < 2) {
+                const std::size_t at = random() % counted.size();
+                census.removeRow(rows, counted[at]);
+                counted.erase(counted.begin() + std::ptrdiff_t(at));
+            } else {
+                const int r = int(random() % unsigned(rows.rowCount()));
+                census.addRow(rows, r);
+                counted.push_back(r);
+            }
+            if (step % 500 == 0 || step == 5999) {
+                ASSERT_EQ(censusCounts(census), referenceCounts(rows, counted, fold)) << "step " << step;
+            }
+        }
+        // Taken away whole and counted again.
+        for (const int r : counted)
+            census.removeRow(rows, r);
+        EXPECT_EQ(census.textCount(), 0u);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            census.addRow(rows, r);
+        EXPECT_EQ(censusCounts(census), referenceCounts(rows, allRows(rows), fold));
+    }
+}
