@@ -33,6 +33,9 @@ TableError encodeFieldValue(const FieldDef &field, const FieldValue &value, QByt
 
 QByteArrayView textBytesUpToPadding(QByteArrayView fieldBytes)
 {
-    const qsizetype end = fieldBytes.indexOf('\0');
-    return end < 0 ? fieldBytes : fieldBytes.first(end);
+    // Straight to memchr: every cell of a list load passes here.
+    if (fieldBytes.isEmpty())
+        return fieldBytes;
+    const void *end = std::memchr(fieldBytes.data(), '\0', std::size_t(fieldBytes.size()));
+    return end ? fieldBytes.first(static_cast<const char *>(end) - fieldBytes.data()) : fieldBytes;
 }
