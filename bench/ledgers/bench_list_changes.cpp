@@ -9,13 +9,17 @@
 //                                the records found written in journalled batches while the rows
 //                                showing them are found, then the date column of those rows.
 // Counters: table_s is the table work alone, list_s the list model's part; raw_read_ms is a
-// plain read of the same file and x_raw_read the whole change over it.
+// plain read of the same file and x_raw_read the whole change over it; sqlite_ms is the same
+// change of the same rows in SQLite (WAL, synchronous=FULL; by 系统编码 through its index, one
+// statement per code in one transaction: DELETE, or UPDATE of 订单时间) and x_sqlite the whole
+// change over it (SQLite keeps no list).
 //
-// The table is generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-changes)
-// and copied before each run, outside the timing.
+// The table is generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-changes),
+// its SQLite rows beside it, and both are copied (and synced) before each run, outside the timing.
 
 #include "bench/engine/sales_detail_table.h"
 #include "bench/support/bench_support.h"
+#include "bench/support/sqlite_mirror.h"
 
 #include "common/engine/record_table.h"
 #include "common/store/account_settings.h"
@@ -62,6 +66,16 @@ QString workPath()
     return dataFolder() + QStringLiteral("销售详细.edb");
 }
 
+QString sqliteMasterPath()
+{
+    return dataFolder() + QStringLiteral("销售详细-master.sqlite");
+}
+
+QString sqliteWorkPath()
+{
+    return dataFolder() + QStringLiteral("销售详细-work.sqlite");
+}
+
 bool prepareMaster()
 {
     if (QFileInfo::exists(masterPath()))
@@ -80,6 +94,17 @@ bool prepareMaster()
     return QFile::rename(staging, masterPath());
 }
 
+// Writes the SQLite rows of the master table unless they are there; false when SQLite is missing
+// or they cannot be written.
+bool prepareSqliteMaster()
+{
+    static const bool ready = [] {
+        auto master = RecordTable::open(masterPath(), Password, RecordTable::Access::ReadOnly).table;
+        return master && SqliteMirror::openOrBuild(*master, sqliteMasterPath()) != nullptr;
+    }();
+    return ready;
+}
+
 // A fresh copy of the table, opened, and its list as the ledger loads it.
 struct Fixture {
     std::unique_ptr<RecordTable> table;
@@ -91,6 +116,8 @@ struct Fixture {
         QFile::remove(workPath());
         if (!QFile::copy(masterPath(), workPath()))
             return false;
+        // The copy's pages go to disk now, not in the first sync of the timed change.
+        syncFile(workPath());
         table = std::move(RecordTable::open(workPath(), Password).table);
         if (!table)
             return false;
@@ -119,18 +146,21 @@ std::vector<int> spreadRows(int count)
 
 // Times one change of the rows selected every `every` rows: `changeTable(fixture, codes)` is the
 // table's part and gives its result, `changeList(fixture, result)` the list model's part and says
-// whether the change took as expected.
-template <typename ChangeTable, typename ChangeList>
+// whether the change took as expected. Beside it, `changeSqlite(mirror, codes)` makes the same
+// change in a fresh copy of the SQLite rows and returns the rows it changed.
+template <typename ChangeTable, typename ChangeList, typename ChangeSqlite>
 void measureListChange(benchmark::State &state, const std::vector<int> &selected, ChangeTable changeTable,
-                       ChangeList changeList)
+                       ChangeList changeList, ChangeSqlite changeSqlite)
 {
     if (!prepareMaster()) {
         state.SkipWithError("cannot generate the table");
         return;
     }
     const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
+    const bool withSqlite = prepareSqliteMaster();
     double tableSeconds = 0;
     double listSeconds = 0;
+    double sqliteSeconds = 0;
     for (auto _ : state) {
         Fixture fixture;
         if (!fixture.open()) {
@@ -147,6 +177,14 @@ void measureListChange(benchmark::State &state, const std::vector<int> &selected
         listSeconds += secondsSince(tableDone);
         if (!took)
             state.SkipWithError("the change did not take");
+        if (withSqlite) {
+            const auto mirror = SqliteMirror::openCopy(sqliteMasterPath(), sqliteWorkPath());
+            const auto sqliteStart = Clock::now();
+            const int changed = mirror ? changeSqlite(*mirror, codes) : -1;
+            sqliteSeconds += secondsSince(sqliteStart);
+            if (changed != int(selected.size()))
+                state.SkipWithError("the SQLite change did not take");
+        }
     }
     const double rawSeconds = rawReadSeconds(workPath());
     state.counters["table_s"] = tableSeconds / double(state.iterations());
@@ -154,6 +192,9 @@ void measureListChange(benchmark::State &state, const std::vector<int> &selected
     state.counters["raw_read_ms"] = rawSeconds * 1e3;
     state.counters["x_raw_read"] =
         rawSeconds > 0 ? (tableSeconds + listSeconds) / double(state.iterations()) / rawSeconds : 0;
+    if (withSqlite)
+        addSqliteCounters(state, (tableSeconds + listSeconds) / double(state.iterations()),
+                          sqliteSeconds / double(state.iterations()));
 }
 
 void BM_DeleteSelectedRows(benchmark::State &state)
@@ -169,7 +210,8 @@ void BM_DeleteSelectedRows(benchmark::State &state)
             fixture.model->removeRowSet(leaving);
             return !result.failed() && fixture.table->count() == Records - int(selected.size())
                    && fixture.model->rowCount() == fixture.table->count();
-        });
+        },
+        [](SqliteMirror &mirror, const QStringList &codes) { return mirror.deleteCodes(codes); });
 }
 
 void BM_RedateSelectedRows(benchmark::State &state)
@@ -186,7 +228,8 @@ void BM_RedateSelectedRows(benchmark::State &state)
             fixture.model->setColumnCells(change.rows, layout.dateColumn, dateText(day));
             return !change.result.failed() && change.result.recordsWritten == int(selected.size())
                    && change.rows.size() == selected.size();
-        });
+        },
+        [day](SqliteMirror &mirror, const QStringList &codes) { return mirror.setDateOfCodes(codes, day); });
 }
 
 BENCHMARK(BM_DeleteSelectedRows)->ArgName("rows")->Arg(1)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);

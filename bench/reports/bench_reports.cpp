@@ -13,16 +13,22 @@
 // is the least CPU time of an iteration, all threads together; x_sole_ranking is best_s over the
 // full sole ranking's best_s (at most 1 is the aim for the statistics and the range rankings);
 // beyond_read_s is best_s minus the shared read's; peak_rss_mb is the process's peak resident
-// size so far (getrusage ru_maxrss).
+// size so far (getrusage ru_maxrss). The rankings and the statistics also give sqlite_ms, the
+// best time of the same query on the same rows in SQLite (GROUP BY the ItemNumber or 厂商地址 with
+// the sums of 物品数量 and 物品总额, ORDER BY the quantity's sum; GROUP BY the month with the
+// measure's sum, WHERE the year for the ledger's), and x_sqlite, best_s over it. SQLite sums in
+// floating point on one thread; the builds here add exact decimals on the reader threads.
 //
 // The account is generated once into $ZELQUOR_BENCH_DATA (default: <temp>/zelquor-bench-ledgers,
-// shared with bench_ledgers) in a child process, so that its memory does not count in the peak.
+// shared with bench_ledgers) in a child process, so that its memory does not count in the peak;
+// its SQLite rows are written beside it on first use (shared with bench_ledgers too).
 
 #include "common/stats/monthly_statistics.h"
 #include "common/stats/sales_figures.h"
 #include "common/store/account.h"
 #include "reports/core/ranking_build.h"
 #include "bench/support/bench_support.h"
+#include "bench/support/sqlite_mirror.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,6 +91,34 @@ Account &account()
 const RecordTable &salesTable()
 {
     return account().table(TableId::SalesDetail);
+}
+
+// SQLite's copy of the account's 销售详细, written unless it is there; nullptr without SQLite.
+SqliteMirror *sqliteRows()
+{
+    static const std::unique_ptr<SqliteMirror> mirror = SqliteMirror::openOrBuild(
+        salesTable(), dataRoot() + u'/' + accountName() + QStringLiteral("-销售详细.sqlite"));
+    return mirror.get();
+}
+
+// Runs `query` on the SQLite rows as many times as `state` iterated and prints its best time
+// beside `ourBest`. `query` returns a negative number on an error.
+template <typename Query>
+void compareWithSqlite(benchmark::State &state, double ourBest, Query query)
+{
+    SqliteMirror *mirror = sqliteRows();
+    if (!mirror)
+        return;
+    double best = 1e9;
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        const auto start = Clock::now();
+        if (query(*mirror) < 0) {
+            state.SkipWithError("the SQLite query failed");
+            return;
+        }
+        best = std::min(best, secondsSince(start));
+    }
+    addSqliteCounters(state, ourBest, best);
 }
 
 // User and system time of every thread of the process so far. On a busy machine the wall time
@@ -178,6 +212,7 @@ void BM_RankingBuild(benchmark::State &state)
     if (kind == SalesRankingKind::Sole)
         g_bestSoleRanking = best;
     state.counters["rows"] = rows;
+    compareWithSqlite(state, best, [kind](SqliteMirror &mirror) { return mirror.ranking(kind == SalesRankingKind::Sole); });
 }
 BENCHMARK(BM_RankingBuild)->ArgName("customer")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -202,16 +237,22 @@ void BM_RangeRankingBuild(benchmark::State &state)
 }
 BENCHMARK(BM_RangeRankingBuild)->ArgName("range")->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+QStringView valueField(MonthlyMeasure measure)
+{
+    return measure == MonthlyMeasure::Amount ? fields::Amount : fields::Quantity;
+}
+
 void BM_MonthlyStatistics(benchmark::State &state)
 {
     const QStringList years = salesYears(salesTable());
     const QString year = years.isEmpty() ? QStringLiteral("2024") : years.constFirst();
     const auto measure = state.range(0) == 0 ? MonthlyMeasure::Amount : MonthlyMeasure::Quantity;
-    timeAgainstSharedRead(state, [&] {
+    const double best = timeAgainstSharedRead(state, [&] {
         const MonthlyStatistics statistics = monthlyStatisticsOfYear(salesTable(), measure, year,
                                                                      [](int i) { benchmark::DoNotOptimize(i); });
         benchmark::DoNotOptimize(statistics.yearText());
     });
+    compareWithSqlite(state, best, [&](SqliteMirror &mirror) { return mirror.monthlySums(valueField(measure), year); });
     state.SetLabel("ledger, one year");
 }
 BENCHMARK(BM_MonthlyStatistics)->ArgName("quantity")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -219,10 +260,11 @@ BENCHMARK(BM_MonthlyStatistics)->ArgName("quantity")->Arg(0)->Arg(1)->UseManualT
 void BM_ServerMonthlyStatistics(benchmark::State &state)
 {
     const auto measure = state.range(0) == 0 ? MonthlyMeasure::Amount : MonthlyMeasure::Quantity;
-    timeAgainstSharedRead(state, [&] {
+    const double best = timeAgainstSharedRead(state, [&] {
         const MonthlyStatistics statistics = monthlyStatisticsOfTable(salesTable(), measure);
         benchmark::DoNotOptimize(statistics.yearText());
     });
+    compareWithSqlite(state, best, [&](SqliteMirror &mirror) { return mirror.monthlySums(valueField(measure), {}); });
     state.SetLabel("server, every record");
 }
 BENCHMARK(BM_ServerMonthlyStatistics)->ArgName("quantity")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

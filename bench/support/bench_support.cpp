@@ -51,6 +51,15 @@ double rawReadSeconds(const QString &path)
     return best;
 }
 
+void syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::close(fd);
+}
+
 bool writeDemoAccountInChild(const DemoAccountOptions &options)
 {
     const pid_t child = fork();

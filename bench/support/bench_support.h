@@ -16,6 +16,10 @@ double peakRssMb();
 // their figures beside. 0 when the file cannot be read.
 double rawReadSeconds(const QString &path);
 
+// Writes the file's pages that are still waiting for writeback to disk (fdatasync): after a copy,
+// so that the first sync of the timed work does not pay for writing the copy.
+void syncFile(const QString &path);
+
 // Writes the demo account in a child process, so that the key derivations and buffers of its six
 // tables do not count in this process's peak memory. False when it could not be written.
 bool writeDemoAccountInChild(const DemoAccountOptions &options);

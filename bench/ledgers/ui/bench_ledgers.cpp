@@ -5,7 +5,11 @@
 //                            does it: the list reads while the other tables derive their keys
 //                            (open_s is the opening with that read);
 //   BM_LoadSalesListCore     the same load without widgets: read (with the census and the
-//                            date keys the readers gather), totals, sort, column facts;
+//                            date keys the readers gather), totals, sort, column facts; beside
+//                            it sqlite_ms, SQLite (on one thread) stepping every row of the same
+//                            rows ORDER BY 订单时间 and taking each column's text, and x_sqlite,
+//                            the load over that (the SQLite rows are written on first use into
+//                            the data folder, shared with bench_reports);
 //   BM_ScanSalesTable        the engine alone reading every record (the floor of any load).
 //   BM_ReloadSalesListMemory resident memory after the first load of the list and after five
 //                            reloads in the same process (the freed lists must go back);
@@ -46,6 +50,7 @@
 #include "ledgers/ui/detail_lists.h"
 #include "ledgers/ui/list_filter_panels.h"
 #include "bench/support/bench_support.h"
+#include "bench/support/sqlite_mirror.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -223,6 +228,17 @@ void BM_LoadSalesListCore(benchmark::State &state)
     state.counters["columns_s"] = contentSeconds / double(state.iterations());
     state.counters["peak_rss_mb"] = peakRssMb();
     addRawReadCounters(state, accountFolder(sales), totalSeconds / double(state.iterations()));
+    const auto mirror =
+        SqliteMirror::openOrBuild(table, dataRoot() + u'/' + accountName(sales) + QStringLiteral("-销售详细.sqlite"));
+    double sqliteSeconds = 0;
+    for (benchmark::IterationCount i = 0; mirror && i < state.iterations(); ++i) {
+        const auto start = Clock::now();
+        if (mirror->readAllByDate() < 0)
+            state.SkipWithError("the SQLite read failed");
+        sqliteSeconds += secondsSince(start);
+    }
+    if (mirror)
+        addSqliteCounters(state, totalSeconds / double(state.iterations()), sqliteSeconds / double(state.iterations()));
 }
 
 void BM_ScanSalesTable(benchmark::State &state)
