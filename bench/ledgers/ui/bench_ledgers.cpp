@@ -72,6 +72,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -126,6 +127,7 @@ struct Frame {
     std::unique_ptr<Account> account;
     std::unique_ptr<DetailLists> lists;
 
+    // `opened` may come later (set `account` before the first load).
     Frame(std::unique_ptr<Account> opened, const QString &folder) : account(std::move(opened))
     {
         for (int i = 0; i < 10; ++i)
@@ -282,18 +284,24 @@ double residentMb()
 }
 
 // Opens the account in `folder` as the login does (the sales list reads once its table has
-// opened, while the others derive their keys), shows the sales list filled and waits for it; the
-// frame stays with the caller. `openSeconds` gets the opening's time, that read included.
+// opened, while the others derive their keys; meanwhile this thread builds the window), shows the
+// sales list filled and waits for it; the frame stays with the caller. `openSeconds` gets the
+// opening's time, that read included.
 std::unique_ptr<Frame> openAndShow(const QString &folder, double *openSeconds)
 {
     const auto start = Clock::now();
+    // The tables open on other threads while this one builds the window, as at the login.
     const EarlyTableWork early = earlySalesListLoad(folder);
-    auto opened = Account::open(folder, Password, RecordTable::Access::ReadWrite, AllTables, early);
+    std::future<Account::OpenResult> opening = std::async(std::launch::async, [folder, early] {
+        return Account::open(folder, Password, RecordTable::Access::ReadWrite, AllTables, early);
+    });
+    auto frame = std::make_unique<Frame>(nullptr, folder);
+    Account::OpenResult opened = opening.get();
     if (!opened.account)
         return nullptr;
     if (openSeconds)
         *openSeconds = secondsSince(start);
-    auto frame = std::make_unique<Frame>(std::move(opened.account), folder);
+    frame->account = std::move(opened.account);
     QEventLoop loop;
     QObject::connect(&frame->lists->sales(), &DetailListPage::loadFinished, &loop, &QEventLoop::quit);
     frame->lists->loadSalesList(true);
