@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int ReadBytesPerChunk = 1 << 20;
+constexpr int BulkRecords = 100000;
 // Readers read and decrypt side by side (the table serialises only against writes); beyond
 // this many the page-cache copy and the single appender bound the load.
 constexpr int MaxReaderThreads = 8;
@@ -46,8 +47,10 @@ struct Chunk {
 // Turns records into chunks on whichever thread reads them, each thread with its own Scratch.
 class ChunkMaker {
 public:
-    ChunkMaker(const RecordRowBuilder &builder, std::vector<int> numberColumns, const TableReadOptions &gather)
-        : m_builder(builder), m_numberColumns(std::move(numberColumns)), m_gather(gather)
+    // `bulk`: the rows go to bulk memory (a long list); otherwise each chunk's buffer is fresh
+    // and goes to the list as it is.
+    ChunkMaker(const RecordRowBuilder &builder, std::vector<int> numberColumns, const TableReadOptions &gather, bool bulk)
+        : m_builder(builder), m_numberColumns(std::move(numberColumns)), m_gather(gather), m_bulk(bulk)
     {
     }
 
@@ -70,8 +73,8 @@ public:
     }
 
     // An empty chunk for about `records` rows. Its buffers come back from appended chunks while
-    // there are any: the rows are converted in memory touched before and then copied to bulk
-    // memory, which the list keeps.
+    // there are any: for a long list the rows are converted in memory touched before and then
+    // copied to bulk memory, which the list keeps.
     Chunk newChunk(int records, const Scratch &scratch)
     {
         Chunk chunk;
@@ -82,7 +85,10 @@ public:
                 m_recycled.pop_back();
             }
         }
-        chunk.encoded.clear();
+        if (m_bulk)
+            chunk.encoded.clear();
+        else
+            chunk.encoded = std::string(); // the last one went to the list
         chunk.encoded.reserve(scratch.bytesPerRow > 0 ? std::size_t(scratch.bytesPerRow * 1.1 * records) + 256
                                                       : std::size_t(records) * 64);
         chunk.rowEnds.clear();
@@ -117,6 +123,8 @@ public:
         if (chunk.rowEnds.empty())
             return;
         scratch.bytesPerRow = double(chunk.encoded.size()) / double(chunk.rowEnds.size());
+        if (!m_bulk)
+            return;
         chunk.rows = bulk_memory::takePiece(chunk.encoded.size());
         std::memcpy(chunk.rows.data, chunk.encoded.data(), chunk.encoded.size());
     }
@@ -142,6 +150,7 @@ private:
     const ScanFields m_fields = m_builder.scanFields(); // only the filled columns' fields are decrypted
     const std::vector<int> m_numberColumns;
     const TableReadOptions &m_gather;
+    const bool m_bulk;
 
     std::mutex m_mutex;
     std::vector<std::pair<std::thread::id, std::unique_ptr<Scratch>>> m_scratches;
@@ -188,14 +197,20 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
     const int chunkCount = (result.recordCount + chunkRecords - 1) / chunkRecords;
     const int readers = std::clamp(options.readerThreads > 0 ? options.readerThreads : defaultReaderThreads(), 1, chunkCount);
     options.textIdColumns = columnsWithin(options.textIdColumns, columns);
-    ChunkMaker maker(builder, columnsWithin(options.numberColumns, columns), options);
+    // Bulk memory pays from a few hundred thousand rows on; below, huge pages left partly used
+    // by each reader would cost more than the faults they save.
+    ChunkMaker maker(builder, columnsWithin(options.numberColumns, columns), options,
+                     result.recordCount >= (options.bulkFromRecords > 0 ? options.bulkFromRecords : BulkRecords));
 
     // Each chunk's text numbers in its reader's numbering, kept for the join at the end.
     std::vector<std::vector<std::int32_t>> textIdRuns;
     std::vector<const Scratch *> textIdReaders;
     const auto append = [&](Chunk &&chunk) {
         const int first = result.rows.rowCount();
-        result.rows.adoptEncodedRows(std::move(chunk.rows), chunk.rowEnds);
+        if (chunk.rows.data)
+            result.rows.adoptEncodedRows(std::move(chunk.rows), chunk.rowEnds);
+        else
+            result.rows.adoptEncodedRows(std::move(chunk.encoded), chunk.rowEnds);
         chunk.rows = {};
         if (!options.textIdColumns.empty()) {
             textIdRuns.push_back(std::move(chunk.textIds));

@@ -25,6 +25,9 @@ struct TableReadOptions {
     // Columns whose texts the reader threads number (ColumnTextIds), for a sort by one of them
     // that need not visit the rows.
     std::vector<int> textIdColumns;
+    // Tables of this many records and more keep their rows in bulk memory (bulk_memory.h); 0
+    // chooses (from a hundred thousand records on).
+    int bulkFromRecords = 0;
 };
 
 struct TableReadResult {

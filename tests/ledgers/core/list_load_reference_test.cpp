@@ -145,14 +145,17 @@ TEST(ListLoadReference, DemoAccountListsEqualThePlainReading)
         {LedgerSide::Sales, SalesLoadMode::Fast, ListSortOrder::Reverse, {}},
         {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::None, {3, 97, {}}},
         {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::Forward, {5, 61, {}}, 450},
+        {LedgerSide::Sales, SalesLoadMode::Normal, ListSortOrder::Forward, {.readerThreads = 4, .bulkFromRecords = 1}, 450},
+        {LedgerSide::Sales, SalesLoadMode::Fast, ListSortOrder::None, {.chunkRecords = 37, .bulkFromRecords = 1}},
         {LedgerSide::Sales, SalesLoadMode::Fast, ListSortOrder::Reverse, {2, 0, {}}, 700},
         {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::Forward, {}},
         {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::Reverse, {4, 33, {}}, 200},
+        {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::Forward, {.readerThreads = 3, .chunkRecords = 50, .bulkFromRecords = 1}},
         {LedgerSide::Purchase, SalesLoadMode::Normal, ListSortOrder::None, {1, 0, {}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.side == LedgerSide::Sales ? "sales" : "purchase") << " mode "
-                                        << int(c.mode) << " order " << int(c.order) << " parts of " << c.itemsPerPart);
+                                        << int(c.mode) << " order " << int(c.order) << " parts of " << c.itemsPerPart << " bulk " << c.read.bulkFromRecords);
         setItemsPerPartForTests(c.itemsPerPart);
         const RecordTable &table = opened.account->table(c.side == LedgerSide::Sales ? TableId::SalesDetail
                                                                                       : TableId::PurchaseDetail);
@@ -268,8 +271,9 @@ TEST(ListLoadReference, PurgedRecordsLeftInTheFileAreNeverListed)
         ASSERT_EQ(table->markDeleted(n), TableError::None);
 
     for (const ListSortOrder order : {ListSortOrder::Forward, ListSortOrder::None}) {
-        for (const TableReadOptions &read : {TableReadOptions{}, TableReadOptions{3, 97, {}}}) {
-            SCOPED_TRACE(testing::Message() << "order " << int(order) << " threads " << read.readerThreads);
+        for (const TableReadOptions &read :
+             {TableReadOptions{}, TableReadOptions{3, 97, {}}, TableReadOptions{.chunkRecords = 97, .bulkFromRecords = 1}}) {
+            SCOPED_TRACE(testing::Message() << "order " << int(order) << " threads " << read.readerThreads << " bulk " << read.bulkFromRecords);
             DetailListLoadRequest request;
             request.side = LedgerSide::Sales;
             request.order = order;
