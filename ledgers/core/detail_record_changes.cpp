@@ -31,6 +31,22 @@ std::optional<std::string> storedKey(QStringView code)
     return std::string(encoded->constData(), std::size_t(zero < 0 ? encoded->size() : zero));
 }
 
+// Calls found(record number, entry of `wanted`) for every record of `run` not marked deleted
+// whose text in `field` is a key of `wanted`, in record order.
+template <typename Wanted, typename Found>
+void forEachWantedRecord(const RecordRun &run, int field, const Wanted &wanted, Found &&found)
+{
+    std::string key;
+    for (int i = 0; i < run.count(); ++i) {
+        const Record record = run.record(i);
+        if (record.isDeleted())
+            continue;
+        key.assign(bytesOf(record.rawText(field)));
+        if (const auto it = wanted.find(key); it != wanted.end())
+            found(run.first() + i, *it);
+    }
+}
+
 } // namespace
 
 std::vector<int> RecordDeletion::removableRows() const
@@ -79,15 +95,9 @@ RecordDeletion deleteRecordsByCode(RecordTable &table, const QStringList &codes,
         || table.scanParallelInOrder<Matches>(
             ScanFields::only({field}),
             [&](const RecordRun &run, Matches &matches) {
-                std::string key;
-                for (int i = 0; i < run.count(); ++i) {
-                    const Record record = run.record(i);
-                    if (record.isDeleted())
-                        continue;
-                    key.assign(bytesOf(record.rawText(field)));
-                    if (const auto it = wanted.find(key); it != wanted.end())
-                        matches.emplace_back(run.first() + i, &it->first);
-                }
+                forEachWantedRecord(run, field, wanted, [&matches](int n, const auto &entry) {
+                    matches.emplace_back(n, &entry.first);
+                });
             },
             [&](const Matches &matches) {
                 for (const auto &[n, key] : matches) {
@@ -181,15 +191,9 @@ BatchDateResult applyBatchDate(RecordTable &table, QStringView dateField, const 
             found.count = run.count();
             if (wanted.empty())
                 return;
-            std::string key;
-            for (int i = 0; i < run.count(); ++i) {
-                const Record record = run.record(i);
-                if (record.isDeleted())
-                    continue;
-                key.assign(bytesOf(record.rawText(codeField)));
-                if (const auto it = wanted.find(key); it != wanted.end())
-                    found.matches.emplace_back(run.first() + i, &it->second);
-            }
+            forEachWantedRecord(run, codeField, wanted, [&found](int n, const auto &entry) {
+                found.matches.emplace_back(n, &entry.second);
+            });
         },
         [&](const RunMatches &found) {
             if (progressStep > 0 && progress) {
