@@ -197,7 +197,7 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
     const int chunkCount = (result.recordCount + chunkRecords - 1) / chunkRecords;
     const int readers = std::clamp(options.readerThreads > 0 ? options.readerThreads : defaultReaderThreads(), 1, chunkCount);
     options.textIdColumns = columnsWithin(options.textIdColumns, columns);
-    // Bulk memory pays from a few hundred thousand rows on; below, huge pages left partly used
+    // Bulk memory pays from about a hundred thousand rows on; below, huge pages left partly used
     // by each reader would cost more than the faults they save.
     ChunkMaker maker(builder, columnsWithin(options.numberColumns, columns), options,
                      result.recordCount >= (options.bulkFromRecords > 0 ? options.bulkFromRecords : BulkRecords));
@@ -207,11 +207,11 @@ TableReadResult readTableRows(const RecordTable &table, const RecordRowBuilder &
     std::vector<const Scratch *> textIdReaders;
     const auto append = [&](Chunk &&chunk) {
         const int first = result.rows.rowCount();
+        // The piece is handed over whole; the chunk goes back to the readers without it.
         if (chunk.rows.data)
-            result.rows.adoptEncodedRows(std::move(chunk.rows), chunk.rowEnds);
+            result.rows.adoptEncodedRows(std::exchange(chunk.rows, {}), chunk.rowEnds);
         else
             result.rows.adoptEncodedRows(std::move(chunk.encoded), chunk.rowEnds);
-        chunk.rows = {};
         if (!options.textIdColumns.empty()) {
             textIdRuns.push_back(std::move(chunk.textIds));
             textIdReaders.push_back(chunk.reader);

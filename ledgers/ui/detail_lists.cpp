@@ -5,9 +5,9 @@
 #include "common/ui/status_reporter.h"
 #include "ledgers/core/detail_list_early_load.h"
 #include "ledgers/core/detail_list_texts.h"
-#include "ledgers/ui/detail_list_view.h"
 #include "ledgers/ui/batch_date_panel.h"
 #include "ledgers/ui/detail_list_page.h"
+#include "ledgers/ui/detail_list_view.h"
 #include "ledgers/ui/sales_load_mode_box.h"
 
 #include <QApplication>

@@ -113,13 +113,14 @@ TEST_F(AccountTest, EarlyWorkStopsWhenAnotherTableFails)
         SCOPED_TRACE(c.what);
         std::atomic<bool> ran{false};
         std::atomic<bool> sawAbandon{false};
+        std::atomic<int> lastCount{-1};
         EarlyTableWork work;
         work.run = [&](const RecordTable &table, const std::atomic<bool> &abandon) -> std::shared_ptr<EarlyTableResult> {
             ran = true;
             // Waits for the word to stop, reading the table meanwhile, as a long read would.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!abandon.load() && std::chrono::steady_clock::now() < until)
-                EXPECT_GE(table.count(), 0);
+                lastCount = table.count();
             sawAbandon = abandon.load();
             return std::make_shared<EarlyMark>();
         };
@@ -128,6 +129,8 @@ TEST_F(AccountTest, EarlyWorkStopsWhenAnotherTableFails)
         EXPECT_EQ(result.error, c.error);
         if (ran) {
             EXPECT_TRUE(sawAbandon.load());
+            // The table stayed open and whole while the work read it: the new account's are empty.
+            EXPECT_EQ(lastCount.load(), 0);
         }
     }
 }
