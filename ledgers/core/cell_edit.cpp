@@ -2,8 +2,10 @@
 
 #include "common/engine/record_table.h"
 #include "common/store/system_code.h"
+#include "common/text/number_text.h"
 #include "ledgers/core/order_amount.h"
 #include "ledgers/core/order_side_rules.h"
+#include "ledgers/core/order_texts.h"
 #include "ledgers/core/record_row_builder.h"
 #include "ledgers/core/size_entry.h"
 
@@ -117,9 +119,26 @@ QRect cellEditorGeometry(const CellPlacement &place)
     return QRect(left, place.cellTop, std::max(width, 1), std::max(place.rowPitch - 1, 1));
 }
 
+std::optional<QStringView> cellTextRefusal(LedgerSide side, int column, QStringView text)
+{
+    if (side != LedgerSide::Purchase || !recomputesLine(side, column))
+        return std::nullopt;
+    if (text.trimmed().isEmpty())
+        return order_texts::QuantityEmpty;
+    if (!isNumberText(text))
+        return order_texts::QuantityNotNumber;
+    return std::nullopt;
+}
+
 CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, QStringView code, int column,
                           const QString &text)
 {
+    if (const auto refusal = cellTextRefusal(layout.side, column, text)) {
+        CellCommit refused;
+        refused.outcome = CellCommit::Outcome::Refused;
+        refused.refusal = refusal->toString();
+        return refused;
+    }
     const int record = findRecordBySystemCode(table, code);
     if (record <= 0 || column <= 0 || column >= layout.columnCount())
         return {};

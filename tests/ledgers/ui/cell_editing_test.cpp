@@ -225,6 +225,26 @@ private slots:
         QCOMPARE(f.label(u"标签_进货管理_金额总计"_s), u"25");
     }
 
+    // A purchase quantity that is no number is refused with a message; the cell, the record and
+    // the totals keep what they had.
+    void aPurchaseQuantityOfLettersIsRefused()
+    {
+        EditWindow f;
+        QVERIFY(f.openOn(LedgerSide::Purchase));
+        f.doubleClick(LedgerSide::Purchase, u"P1"_s, 4);
+        QVERIFY(f.textEditor(LedgerSide::Purchase)->isVisible());
+        QVERIFY(f.typeAndEnter(LedgerSide::Purchase, u"莞橡胶厂"_s));
+
+        QCOMPARE(f.prompter.transcript(), QStringList{u"提示|物品数量必须是数字！"_s});
+        QVERIFY(f.textEditor(LedgerSide::Purchase)->isHidden());
+        RecordTable &table = f.table(TableId::PurchaseDetail);
+        QCOMPARE(table.read(1).text(fields::Quantity), u"1");
+        QCOMPARE(table.read(1).text(fields::Amount), u"2");
+        QCOMPARE(f.cell(LedgerSide::Purchase, u"P1"_s, 4), u"1");
+        QCOMPARE(f.cell(LedgerSide::Purchase, u"P1"_s, 5), u"2");
+        QCOMPARE(f.label(u"标签_进货管理_数量总计"_s), u"1");
+    }
+
     void columnsWithoutAnEditorOpenNothing()
     {
         EditWindow f;
