@@ -49,8 +49,9 @@ public:
     // Names a column that gives up width so that the columns after it stay in view: after every
     // fitting and every resize it is narrowed (never below its header's width, never beyond its
     // fitted width) until every shown column lies inside the viewport; its longer texts are then
-    // cut with an ellipsis. A list of names before figures uses it for the names, so that the
-    // figures show whole without scrolling sideways. -1 (the default): none.
+    // cut with an ellipsis (resting the mouse on a cut text shows it whole). A list of names
+    // before figures uses it for the names, so that the figures show whole without scrolling
+    // sideways. -1 (the default): none.
     void setYieldingColumn(int column);
     bool isColumnShown(int column) const { return columnWidth(column) > 0; }
 
@@ -72,6 +73,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
+    // A tooltip over a cell whose text its column cuts: the whole text.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     int cellTextWidth(const QString &text) const;
