@@ -1,37 +1,14 @@
 #include "reports/ui/bar_chart.h"
+#include "tests/reports/ui/chart_faults.h"
 
 #include <QChart>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct DrawnText {
-    QString text;
-    QRectF box; // in scene coordinates
-};
-
-// Every text the chart's scene draws at present, titles and captions included.
-std::vector<DrawnText> drawnTexts(const BarChart &chart)
-{
-    std::vector<DrawnText> texts;
-    for (QGraphicsItem *item : chart.scene()->items()) {
-        if (!item->isVisible())
-            continue;
-        QString text;
-        if (const auto *rich = dynamic_cast<QGraphicsTextItem *>(item))
-            text = rich->toPlainText();
-        else if (const auto *plain = dynamic_cast<QGraphicsSimpleTextItem *>(item))
-            text = plain->text();
-        if (!text.isEmpty())
-            texts.push_back({text, item->sceneBoundingRect()});
-    }
-    return texts;
-}
 
 bool draws(const BarChart &chart, const QString &text)
 {
@@ -59,6 +36,68 @@ void settle(BarChart &chart)
         chart.viewport()->grab();
     }
 }
+
+const QString LongName = u"温州市鹿城区双屿街道鞋都工业园区华辰鞋业制造有限公司"_s;
+
+std::vector<ChartBar> months(const std::vector<double> &values)
+{
+    const QStringList names{u"一月"_s, u"二月"_s, u"三月"_s, u"四月"_s, u"五月"_s, u"六月"_s,
+                            u"七月"_s, u"八月"_s, u"九月"_s, u"十月"_s, u"十一月"_s, u"十二月"_s};
+    std::vector<ChartBar> out;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out.push_back({names.at(qsizetype(i)), values[i]});
+    return out;
+}
+
+// A year of ordinary months but for 六月 of 1049382706653294 yuan, in 万元.
+std::vector<ChartBar> hugeJune()
+{
+    return months({6.50065, 2.56235, 6.47274, 4.58671, 4.15246, 104938270665.3294, 6.64392, 3.02966, 4.99665,
+                   8.89412, 3.17133, 3.48329});
+}
+
+// The customer ranking of 大额帐号 in 万元: the long name with a 15-digit amount first.
+std::vector<ChartBar> customersLongFirst()
+{
+    return {{LongName, 104938270664.1058},       {u"鹿城永盛鞋材商行"_s, 11.6659},
+            {u"鹿城红蜻蜓鞋厂42"_s, 11.6151},     {u"台州红蜻蜓鞋厂"_s, 11.4893},
+            {u"温州恒丰鞋厂"_s, 11.3268},         {u"瑞安新时代鞋材商行"_s, 10.6131},
+            {u"温州鑫源制鞋有限公司"_s, 10.3561}, {u"泉州永盛制鞋有限公司"_s, 10.2974},
+            {u"福清嘉禾鞋材商行"_s, 10.1446},     {u"莆田华辰鞋厂"_s, 9.8144}};
+}
+
+struct ChartCase {
+    const char *name;
+    ChartScale scale;
+    std::vector<ChartBar> bars;
+};
+
+std::vector<ChartCase> readableCases()
+{
+    std::vector<ChartCase> cases{
+        {"ordinary months", {u"万元"_s, 10}, months({6.5, 2.6, 6.4, 4.5, 4.1, 9.9, 6.6, 3.0, 4.9, 8.8, 3.1, 3.4})},
+        {"a huge month", {u"万元"_s, 10}, hugeJune()},
+        {"customers, a long name first", {u"万元"_s, 10}, customersLongFirst()},
+        {"ordinary item numbers", {u"千双"_s, 10}, bars({6.365, 6.12, 5.44, 5.31, 5.12, 4.93, 4.75, 4.61, 4.5, 4.39})},
+    };
+    std::vector<double> huge;
+    for (int i = 0; i < 12; ++i)
+        huge.push_back(104938270665.3294 - i * 1111111.1);
+    cases.push_back({"a year of huge months", {u"万元"_s, 10}, months(huge)});
+    std::vector<ChartBar> longNames;
+    for (int i = 0; i < 10; ++i)
+        longNames.push_back({LongName + QString::number(i + 1) + u"厂"_s, 12345678901234.5 - i * 1000});
+    cases.push_back({"long names and 15-digit figures everywhere", {u"万元"_s, 10}, longNames});
+    std::vector<double> twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back(123456789012.345 - i * 1000000);
+    cases.push_back({"twenty soles of 15-digit quantities", {u"万双"_s, 1000}, bars(twenty)});
+    return cases;
+}
+
+// The chart sizes of the ranking page and of the statistics page in the main window at
+// 1366x768 and 1600x900, of a larger window and of a smaller one.
+const std::vector<QSize> ChartSizes{QSize(860, 572), QSize(1080, 565), QSize(1320, 700), QSize(700, 480)};
 
 } // namespace
 
@@ -141,20 +180,138 @@ private slots:
             QVERIFY(chart.shownBarLabels().size() < 200);
 
             // What is drawn is whole and apart: no elided text, no two texts overprinting.
-            const std::vector<DrawnText> texts = drawnTexts(chart);
             int barLabels = 0;
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                QVERIFY2(!texts[i].text.contains(u"..."_s) && !texts[i].text.contains(u"…"_s),
-                         qPrintable(texts[i].text));
-                barLabels += texts[i].text.startsWith(u'K');
-                for (std::size_t j = i + 1; j < texts.size(); ++j) {
-                    // Boxes may meet in the blank margin and line spacing round the letters.
-                    const QRectF overlap = texts[i].box.adjusted(2, 2, -2, -2) & texts[j].box.adjusted(2, 2, -2, -2);
-                    QVERIFY2(overlap.isEmpty(), qPrintable(texts[i].text + u" / "_s + texts[j].text));
-                }
+            for (const DrawnText &drawn : drawnTexts(chart)) {
+                QVERIFY2(!drawn.text.contains(u"..."_s) && !drawn.text.contains(u"…"_s), qPrintable(drawn.text));
+                barLabels += drawn.text.startsWith(u'K');
             }
+            const QStringList faults = chartLabelFaults(chart, true);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
             QVERIFY(barLabels > 3);
         }
+    }
+
+    // However few or many bars, however long their labels and figures: every bar keeps its
+    // figure over it and its label under it, and no text overprints another.
+    void everyBarKeepsItsLabelsReadable()
+    {
+        for (const ChartCase &c : readableCases()) {
+            for (const QSize size : ChartSizes) {
+                BarChart chart(u"图表"_s);
+                chart.resize(size);
+                chart.setTitle(u"鞋底金额排行榜"_s);
+                chart.setAxisCaption(u"货号"_s);
+                chart.setSeriesName(u"销售金额"_s);
+                chart.show();
+                chart.setScale(c.scale);
+                chart.setBars(c.bars);
+                settle(chart);
+                const QString at = u"%1 at %2x%3: "_s.arg(QString::fromUtf8(c.name)).arg(size.width()).arg(size.height());
+                const QStringList faults = chartLabelFaults(chart);
+                QVERIFY2(faults.isEmpty(), qPrintable(at + faults.join(u"; "_s)));
+                QCOMPARE(chart.shownValueLabels().size(), qsizetype(c.bars.size()));
+                QCOMPARE(chart.shownBarLabels().size(), qsizetype(c.bars.size()));
+            }
+        }
+    }
+
+    // The figure of a huge month stands upright over its bar, inside the plot; the others read
+    // across as before.
+    void aFigureTooWideForItsSlotStandsUpright()
+    {
+        BarChart chart(u"图表"_s);
+        chart.resize(1080, 565);
+        chart.show();
+        chart.setScale({u"万元"_s, 10});
+        chart.setBars(hugeJune());
+        settle(chart);
+        const QRectF plot = chart.chart()->mapToScene(chart.chart()->plotArea()).boundingRect();
+        int upright = 0;
+        for (const DrawnText &drawn : drawnTexts(chart)) {
+            if (drawn.text == u"104938270665.329"_s) {
+                ++upright;
+                QVERIFY(drawn.box.height() > 2 * drawn.box.width());
+                QVERIFY(drawn.box.top() >= plot.top());
+            } else if (drawn.text == u"6.50065"_s || drawn.text == u"3.48329"_s) {
+                QVERIFY(drawn.box.width() > drawn.box.height());
+            }
+        }
+        QCOMPARE(upright, 1);
+        // Ordinary figures alone read across again, on the axis of the scale step.
+        chart.setBars(months({6.5, 2.6, 6.4, 4.5, 4.1, 8.8, 6.6, 3.02, 4.9, 8.7, 3.1, 3.4}));
+        settle(chart);
+        const QStringList figures = chart.shownValueLabels();
+        QCOMPARE(figures.size(), 12);
+        for (const DrawnText &drawn : drawnTexts(chart)) {
+            if (figures.contains(drawn.text))
+                QVERIFY2(drawn.box.width() > drawn.box.height(), qPrintable(drawn.text));
+        }
+        QCOMPARE(chart.valueAxisLabels().last(), u"10"_s);
+    }
+
+    // A figure that would stand above the plot, into the chart's title, raises the axis instead.
+    void aFigureNearTheTopRaisesTheAxis()
+    {
+        BarChart chart(u"图表"_s);
+        chart.resize(860, 572);
+        chart.setTitle(u"销售金额数据分类统计"_s);
+        chart.show();
+        chart.setScale({u"万元"_s, 10});
+        chart.setBars(months({6.5, 2.6, 6.4, 4.5, 4.1, 9.99, 6.6, 3.0, 4.9, 8.8, 3.1, 3.4}));
+        settle(chart);
+        QCOMPARE(chart.valueAxisLabels().last(), u"12"_s);
+        const QStringList faults = chartLabelFaults(chart);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    }
+
+    // Thinned labels are counted from the tallest bar, which always keeps both of its labels.
+    void theTallestBarKeepsItsLabelsWhenThinned()
+    {
+        BarChart chart(u"图表"_s);
+        chart.resize(860, 572);
+        chart.show();
+        chart.setScale({u"千双"_s, 10});
+        std::vector<double> values(200, 1.5);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] += double(i % 7) / 1000;
+        values[97] = 9.876;
+        chart.setBars(bars(values));
+        settle(chart);
+        QVERIFY(chart.shownValueLabels().size() < 200);
+        QVERIFY(draws(chart, u"9.876"_s));
+        QVERIFY(draws(chart, u"K98"_s));
+        const QStringList faults = chartLabelFaults(chart, true);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    }
+
+    // A label cut short shows its whole text, and the bar's figure, in a tooltip over the bar or
+    // its labels.
+    void aTooltipShowsTheWholeLabelAndFigure()
+    {
+        BarChart chart(u"图表"_s);
+        chart.resize(860, 572);
+        chart.show();
+        chart.setScale({u"万元"_s, 10});
+        chart.setBars(customersLongFirst());
+        settle(chart);
+        QRectF cut;
+        for (const DrawnText &drawn : drawnTexts(chart)) {
+            if (drawn.text.endsWith(u'…') && LongName.startsWith(drawn.text.chopped(1)))
+                cut = drawn.box;
+        }
+        QVERIFY(!cut.isNull());
+        const QString whole = LongName + u"：104938270664.106万元"_s;
+        const QPoint overLabel = chart.mapFromScene(cut.center());
+        QCOMPARE(chart.toolTipAt(overLabel), whole);
+        QHelpEvent help(QEvent::ToolTip, overLabel, chart.viewport()->mapToGlobal(overLabel));
+        QCoreApplication::sendEvent(chart.viewport(), &help);
+        QCOMPARE(QToolTip::text(), whole);
+
+        const QRectF plot = chart.chart()->mapToScene(chart.chart()->plotArea()).boundingRect();
+        const QPoint overLastBar = chart.mapFromScene(QPointF(plot.right() - 5, plot.bottom() - 5));
+        QCOMPARE(chart.toolTipAt(overLastBar), u"莆田华辰鞋厂：9.8144万元"_s);
+        QCOMPARE(chart.toolTipAt(chart.mapFromScene(QPointF(plot.center().x(), plot.top() - 40))), QString());
+        QCOMPARE(chart.toolTipAt(chart.mapFromScene(QPointF(plot.left() - 10, plot.center().y()))), QString());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "shell/ui/main_status_bar.h"
 #include "tests/common/stats/detail_records.h"
 #include "tests/ledgers/ui/ledger_window_fixture.h"
+#include "tests/reports/ui/chart_faults.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -493,14 +494,15 @@ private slots:
             // The name gave up its width, not below its header's.
             QVERIFY(customers->columnWidth(1) < static_cast<QAbstractItemView *>(customers)->sizeHintForColumn(1));
             QVERIFY(customers->columnWidth(1) >= customers->horizontalHeader()->sectionSizeHint(1));
-            const QStringList faults = unreadableLists(f.window.get()) + unreadableTexts(f.window.get());
+            const QStringList faults =
+                unreadableLists(f.window.get()) + unreadableTexts(f.window.get()) + unreadableCharts(f.window.get());
             QVERIFY2(faults.isEmpty(), qPrintable(at + faults.join(u"; "_s)));
 
             // The other ranking page too, once shown.
             f.find<QTabWidget>(u"选择夹_销量排行榜"_s)->setCurrentIndex(SalesRankings::SolePage);
             QVERIFY(f.settle());
             QCoreApplication::processEvents();
-            const QStringList soleFaults = unreadableLists(f.window.get());
+            const QStringList soleFaults = unreadableLists(f.window.get()) + unreadableCharts(f.window.get());
             QVERIFY2(soleFaults.isEmpty(), qPrintable(at + soleFaults.join(u"; "_s)));
         }
     }
@@ -532,7 +534,7 @@ private slots:
         QVERIFY(group->width() > designWidth);
         QCOMPARE(display->width(), designDisplay - (group->width() - designWidth));
         QVERIFY(display->x() > group->geometry().right());
-        const QStringList faults = unreadableTexts(f.window.get());
+        const QStringList faults = unreadableTexts(f.window.get()) + unreadableCharts(f.window.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 
         years->setCurrentIndex(1);
