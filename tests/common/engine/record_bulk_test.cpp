@@ -114,7 +114,7 @@ TEST_P(BulkRecords, CopiedFieldsKeepTheirStoredBytes)
     // the text read could not be written back as it was.
     if (!GetParam()) {
         QByteArray bytes = fileBytes(path);
-        const FieldDef &remark = purchaseLayout().fields[Remark];
+        const FieldDef remark = purchaseLayout().fields[Remark];
         QByteArray odd("ab\x81");
         odd.resize(qsizetype(remark.width), '\0');
         bytes.replace(980 + qsizetype(remark.offset), odd.size(), odd);

@@ -142,7 +142,9 @@ TEST(LunarToolsCrash, AKilledSplitLeavesEachYearFolderWithTheTablesOfOneRun)
             return true;
         })) << "round " << round;
 
-        for (const auto &[year, count] : perYear) {
+        for (const auto &yearRecords : perYear) {
+            const int year = yearRecords.first;
+            const int count = yearRecords.second;
             const QString folder = paths.dataRoot() + lunarYearFolderName(year) + u'/';
             if (!QDir(folder).exists())
                 continue;
