@@ -1,6 +1,19 @@
 #include "common/store/account_lock.h"
 
 #include <QDir>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+bool isRunning(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
 
 QString AccountLock::fileName()
 {
@@ -26,10 +39,19 @@ AccountLock::Result AccountLock::acquire(const QString &accountFolder)
         return {std::move(lock), Refusal::None, 0};
     Result refused;
     if (lock->m_file.error() == QLockFile::LockFailedError) {
-        refused.refusal = Refusal::HeldElsewhere;
         QString host;
         QString application;
-        lock->m_file.getLockInfo(&refused.holderPid, &host, &application);
+        const bool named = lock->m_file.getLockInfo(&refused.holderPid, &host, &application);
+        // What a holder killed at the wrong moment leaves keeps the account locked: a file it made
+        // and had not yet written its name into (for good, as the lock has no stale time), or
+        // QLockFile's own helper file of a takeover it was in the middle of (until that helper
+        // grows stale). A file that no process holds open is taken over: a running holder keeps
+        // its native lock on the file from the moment it made it until it lets go.
+        const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
+        const bool holderGone = !named || (here && !isRunning(refused.holderPid));
+        if (holderGone && lock->m_file.removeStaleLockFile() && lock->m_file.tryLock(0))
+            return {std::move(lock), Refusal::None, 0};
+        refused.refusal = Refusal::HeldElsewhere;
     } else {
         refused.refusal = Refusal::NoAccess;
     }
