@@ -179,8 +179,10 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
         return outcome(RestoreStatus::BadArguments);
 
     const QString target = withSlash(request.targetFolder);
-    // A swap that a crash interrupted is settled before this one looks at the target.
-    recoverFileSwap(target);
+    // A swap that a crash interrupted is settled before this one looks at the target; one that
+    // cannot be settled keeps the target as it is (no new swap may start over its journal).
+    if (const SwapRecovery recovery = recoverFileSwap(target); !recovery)
+        return outcome(RestoreStatus::SwapFailed, recovery.stuckName);
 
     QString staging;
     for (int attempt = 0; attempt < 8 && staging.isEmpty(); ++attempt) {

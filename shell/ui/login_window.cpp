@@ -221,8 +221,6 @@ bool LoginWindow::initializeAccount(const QString &accountFolder, const QString 
 bool LoginWindow::checkAccountTables(const QString &accountFolder)
 {
     ensureAccountFolders(m_services.paths, accountFolder);
-    // A restore or password change cut short by a crash is settled before the tables are counted.
-    recoverFileSwap(accountFolder);
     switch (repairNoticeFor(missingTables(accountFolder).size())) {
     case RepairNotice::None:
         return true;
@@ -262,6 +260,14 @@ void LoginWindow::logIn()
     AccountLock::Result locked = AccountLock::acquire(*folder);
     if (!locked.lock) {
         m_services.prompter.message(Notice, accountLockRefusal(locked));
+        return;
+    }
+    // A restore, password change or split cut short by a crash is settled before anything reads
+    // or writes the folder. One that cannot be settled leaves old and new tables side by side:
+    // a session on them would lose its entries when a later recovery puts the old ones back, so
+    // nothing goes on, and the lock goes with this call.
+    if (const SwapRecovery recovery = recoverFileSwap(*folder); !recovery) {
+        m_services.prompter.message(Notice, unsettledSwapMessage(recovery, RetryStep::LogIn));
         return;
     }
     m_services.session.currentAccountFolder = *folder;

@@ -214,6 +214,26 @@ TEST_F(AccountBackupTest, AnArchiveWithASettingsFileBeyondItsBoundIsRefused)
     }
 }
 
+// A swap that a crash cut short and that cannot be settled (a file held by another program)
+// keeps the account as it is: no restore starts over its journal.
+TEST_F(AccountBackupTest, AnUnsettledSwapRefusesTheRestoreAtOnce)
+{
+    backUp();
+    const QString sales = Paths::tablePath(folder, TableId::SalesDetail);
+    ASSERT_TRUE(QFile::rename(sales, sales + QStringLiteral(".swap-old")));
+    ASSERT_TRUE(QDir().mkpath(sales + QStringLiteral("/held")));
+    ASSERT_TRUE(writeFile(folder + Paths::swapJournalName(), "1\t销售详细.edb\n"));
+    const auto before = folderSnapshot(folder);
+
+    int reports = 0;
+    const RestoreOutcome out = restoreArchive(request(), [&](int, const QString &) { ++reports; });
+    EXPECT_EQ(out.status, RestoreStatus::SwapFailed);
+    EXPECT_EQ(out.entryName, QStringLiteral("销售详细.edb"));
+    EXPECT_EQ(reports, 0); // nothing was extracted
+    EXPECT_EQ(folderSnapshot(folder), before);
+    expectNoStagingLeft();
+}
+
 // A table of the archive whose fields are damaged is named; a wrong password still says so.
 TEST_F(AccountBackupTest, ADamagedTableIsNotAWrongPassword)
 {

@@ -73,4 +73,31 @@ TEST_F(PasswordChangeTest, AFailedOrInterruptedSwapNeverLeavesTwoPasswords)
     expectOnlyPassword(password());
 }
 
+// A swap that a crash cut short and that cannot be settled (a file held by another program) keeps
+// its journal: the change is refused before a single table is copied.
+TEST_F(PasswordChangeTest, AnUnsettledSwapIsNotBuiltUpon)
+{
+    auto account = Account::open(folder, password()).account;
+    ASSERT_TRUE(account);
+    const QString table = Paths::tablePath(folder, TableId::PurchaseDirectory);
+    ASSERT_TRUE(QFile::rename(table, table + QStringLiteral(".swap-old")));
+    ASSERT_TRUE(QDir().mkpath(table + QStringLiteral("/held")));
+    ASSERT_TRUE(writeFile(folder + Paths::swapJournalName(), "1\t进货目录.edb\n"));
+    const auto before = folderSnapshot(folder);
+
+    int copies = 0;
+    const PasswordChangeOutcome out = changeAccountPassword(*account, newPassword(), KdfCost::minimal(), [&](TableId) {
+        ++copies;
+        return false;
+    });
+    EXPECT_FALSE(out.changed);
+    EXPECT_EQ(copies, 0);
+    EXPECT_EQ(folderSnapshot(folder), before);
+
+    account.reset();
+    ASSERT_TRUE(QDir(table).removeRecursively());
+    ASSERT_TRUE(recoverFileSwap(folder));
+    expectOnlyPassword(password());
+}
+
 } // namespace

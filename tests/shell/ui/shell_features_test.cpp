@@ -109,6 +109,7 @@ private slots:
 
     void lockThenUnlockWithAWrongAndARightPassword();
     void unlockNamesADamagedTable();
+    void unlockRefusesAnUnsettledSwap();
     void restoreFromTrayEmptiesThePasswordEdit();
     void droppedArchiveFillsThePath();
     void backupWritesTheDatedArchive();
@@ -178,6 +179,39 @@ void ShellFeaturesTest::unlockNamesADamagedTable()
              QStringList{QStringLiteral("提示|数据表“销售详细”已经受到破坏，无法打开！这不是密码错误，请用备份恢复这个数据表。")});
     QVERIFY(lock->isLocked());
     QVERIFY(!f->window->account());
+}
+
+// While the program was locked another ledger took the account and was killed during a restore,
+// and a file held by a third program keeps the swap from being undone: the tables, half old and
+// half new, are not opened until it is.
+void ShellFeaturesTest::unlockRefusesAnUnsettledSwap()
+{
+    f->toolbar(8);
+    auto *lock = f->window->findChild<LockScreen *>();
+    QVERIFY(lock && lock->isLocked());
+    const QString sales = f->data.folder() + QStringLiteral("销售详细.edb");
+    QVERIFY(QFile::rename(sales, sales + QStringLiteral(".swap-old")));
+    QVERIFY(QDir().mkpath(sales + QStringLiteral("/held")));
+    {
+        QFile journal(f->data.folder() + Paths::swapJournalName());
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("1\t销售详细.edb\n");
+    }
+    f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QCOMPARE(f->prompter.transcript(),
+             QStringList{QStringLiteral("提示|上次恢复备份或修改密码没有完成，数据表“销售详细”无法还原！"
+                                        "请关闭可能正在使用帐号文件夹中文件的程序（如杀毒软件、同步软件）后重新解锁。")});
+    QVERIFY(lock->isLocked());
+    QVERIFY(!f->window->account());
+
+    QVERIFY(QDir(sales).removeRecursively());
+    f->prompter.clearCalls();
+    f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QVERIFY(f->prompter.calls().empty());
+    QVERIFY(!lock->isLocked());
+    QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
 }
 
 void ShellFeaturesTest::restoreFromTrayEmptiesThePasswordEdit()
