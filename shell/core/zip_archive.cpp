@@ -43,11 +43,6 @@ struct EntryCloser {
     }
 };
 
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
 bool syncFile(const QString &path)
 {
     QFile file(path);
@@ -169,26 +164,39 @@ bool isSafeEntryName(const QString &name)
 }
 
 ZipResult compressFolder(const QString &folder, const QString &archivePath, const ZipProgress &progress,
-                         const std::function<bool()> &beforeRename)
+                         const std::function<bool()> &beforeRename, const CompressRules &rules, QStringList *leftOut)
 {
     if (folder.isEmpty() || archivePath.isEmpty() || !QFileInfo(folder).isDir())
         return ZipResult::BadArguments;
 
-    const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                                                  QDir::Name);
     const QString tempPath = temporaryArchivePath(archivePath);
     int error = 0;
-    ArchivePtr archive(zip_open(native(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &error));
+    ArchivePtr archive(zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &error));
     if (!archive)
         return ZipResult::Failure;
 
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                                                  QDir::Name);
     ProgressState state;
     state.progress = &progress;
     for (const QFileInfo &file : files) {
-        zip_source_t *source = zip_source_file_create(native(file.absoluteFilePath()).constData(), 0, -1, nullptr);
-        if (!source)
+        // Opened here, each to the length it has now: a FIFO or device is never waited on, and a
+        // file beyond its bound is left out rather than make an archive the restore refuses.
+        RegularFile opened = openRegularFile(file.absoluteFilePath(), rules.maxBytesOfName.value(file.fileName(), -1));
+        if (opened.refusal == RegularFileRefusal::TooLarge && leftOut)
+            *leftOut << file.fileName();
+        if (opened.refusal == RegularFileRefusal::Unreadable)
             return ZipResult::Failure;
+        if (opened.refusal != RegularFileRefusal::None)
+            continue;
+        FILE *stream = ::fdopen(opened.file.releaseDescriptor(), "rb");
+        zip_source_t *source = stream ? zip_source_filep(archive.get(), stream, 0, zip_int64_t(opened.size)) : nullptr;
+        if (!source) {
+            if (stream)
+                std::fclose(stream);
+            return ZipResult::Failure;
+        }
         const QByteArray name = file.fileName().toUtf8();
         const zip_int64_t index = zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
@@ -197,11 +205,11 @@ ZipResult compressFolder(const QString &folder, const QString &archivePath, cons
         }
         // A protected table is as good as random bytes: deflating it costs seconds and saves
         // nothing, so large files are stored.
-        if (file.size() > StoredAbove && zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
+        if (opened.size > StoredAbove && zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
             return ZipResult::Failure;
         state.names << file.fileName();
-        state.sizes.push_back(file.size());
-        state.total += file.size();
+        state.sizes.push_back(opened.size);
+        state.total += opened.size;
     }
     zip_register_progress_callback_with_state(archive.get(), 0.0002, reportCompression, nullptr, &state);
 
@@ -211,7 +219,7 @@ ZipResult compressFolder(const QString &folder, const QString &archivePath, cons
     };
     // An archive of an empty folder has no entries; libzip writes no file for it, so write an
     // empty end record ourselves.
-    if (files.isEmpty()) {
+    if (state.names.isEmpty()) {
         archive.reset();
         QFile empty(tempPath);
         static const char endRecord[22] = {'P', 'K', 5, 6};
@@ -233,7 +241,7 @@ ZipResult compressFolder(const QString &folder, const QString &archivePath, cons
         return removeTemp();
     if (beforeRename && !beforeRename())
         return removeTemp();
-    if (std::rename(native(tempPath).constData(), native(archivePath).constData()) != 0)
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(archivePath).constData()) != 0)
         return removeTemp();
     syncFolderOf(archivePath);
     return ZipResult::Success;
@@ -254,10 +262,17 @@ ExtractOutcome extractArchive(const QString &archivePath, const QString &targetF
         return outcome;
     };
 
-    int error = 0;
-    ArchivePtr archive(zip_open(native(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive)
+    // A FIFO or device in the archive's place is no archive, and is never waited on.
+    RegularFile file = openRegularFile(archivePath);
+    if (file.refusal != RegularFileRefusal::None)
         return refuse(ExtractRefusal::NotAnArchive);
+    int error = 0;
+    const int fd = file.file.releaseDescriptor();
+    ArchivePtr archive(zip_fdopen(fd, ZIP_CHECKCONS, &error));
+    if (!archive) {
+        ::close(fd);
+        return refuse(ExtractRefusal::NotAnArchive);
+    }
 
     // The whole directory is judged before a byte is written.
     struct Taken {

@@ -33,6 +33,23 @@ namespace {
 
 const QString Notice = QStringLiteral("提示");
 
+// What the login says of a settings file that is no settings file; empty for a usable one.
+QString unusableSettingsNotice(IniFile::Condition condition)
+{
+    const QString consequence = QStringLiteral("不是程序的设置文件，程序将使用默认设置，设置的改动也不会保存！（请删除帐号文件夹中的程序配置.ini）");
+    switch (condition) {
+    case IniFile::Condition::Oversized:
+        return QStringLiteral("程序配置.ini过大，") + consequence;
+    case IniFile::Condition::NotAFile:
+        return QStringLiteral("程序配置.ini不是普通文件，") + consequence;
+    case IniFile::Condition::Usable:
+    case IniFile::Condition::Missing:
+    case IniFile::Condition::Unreadable:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 LoginWindow::LoginWindow(ShellServices &services, MainWindowFactory createMainWindow, QWidget *parent)
@@ -321,9 +338,8 @@ void LoginWindow::logIn()
         m_services.prompter.message(Notice, QStringLiteral("数据表加密失败！部分数据表仍未设置密码，请检查磁盘空间后重新登录。"));
     opened.account->holdLock(std::move(locked.lock));
     // Such a file is never read: the account runs on the default settings and keeps none.
-    if (AccountSettings(*folder).isFileOversized())
-        m_services.prompter.message(
-            Notice, QStringLiteral("程序配置.ini过大，不是程序的设置文件，程序将使用默认设置，设置的改动也不会保存！（请删除帐号文件夹中的程序配置.ini）"));
+    if (const QString notice = unusableSettingsNotice(AccountSettings(*folder).fileCondition()); !notice.isEmpty())
+        m_services.prompter.message(Notice, notice);
 
     setEnabled(false);
     const int salesRecords = opened.account->table(TableId::SalesDetail).count();

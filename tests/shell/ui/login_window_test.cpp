@@ -5,6 +5,7 @@
 #include "common/store/ini_file.h"
 #include "common/text/gbk.h"
 #include "shell/ui/main_status_bar.h"
+#include "tests/support/fifo_watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,7 @@ private slots:
     void aHeldAccountIsRefusedUntilItsHolderLetsGo();
     void loginProtectsTheClearTablesOfAProtectedAccount();
     void anOversizedSettingsFileIsSkippedWithANotice();
+    void aFifoInPlaceOfTheSettingsFileNeitherHoldsUpTheLoginNorIsUsed();
     void anUnsettledSwapRefusesTheLoginAndWritesNothing();
     void aDamagedTableIsNamedNotCalledAWrongPassword();
     void repairAsksForANewPassword_data();
@@ -356,6 +358,27 @@ void LoginWindowTest::anOversizedSettingsFileIsSkippedWithANotice()
     // The defaults, not the file's 假.
     QVERIFY(main->findChild<QRadioButton *>(QStringLiteral("单选框_打开自动备份"))->isChecked());
     QVERIFY(QFileInfo(Paths::settingsPath(folder)).size() > IniFile::MaxBytes);
+}
+
+void LoginWindowTest::aFifoInPlaceOfTheSettingsFileNeitherHoldsUpTheLoginNorIsUsed()
+{
+    h->createAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+    const QString settings = Paths::settingsPath(h->accountFolder(QStringLiteral("张三")));
+    QVERIFY(FifoWatchdog::make(settings));
+    FifoWatchdog watchdog(settings);
+
+    h->showLogin();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    watchdog.stop();
+    QVERIFY2(!watchdog.fired(), "the login waited on the FIFO");
+    QCOMPARE(h->prompter.transcript(),
+             QStringList{QStringLiteral("提示|程序配置.ini不是普通文件，不是程序的设置文件，程序将使用默认设置，设置的改动也不会保存！"
+                                        "（请删除帐号文件夹中的程序配置.ini）")});
+    MainWindow *main = h->mainWindow();
+    QVERIFY(main && main->isVisible() && main->account());
+    QVERIFY(main->findChild<QRadioButton *>(QStringLiteral("单选框_打开自动备份"))->isChecked());
+    QVERIFY(QFileInfo::exists(settings) && !QFileInfo(settings).isFile());
 }
 
 void LoginWindowTest::anUnsettledSwapRefusesTheLoginAndWritesNothing()

@@ -113,6 +113,7 @@ private slots:
     void restoreFromTrayEmptiesThePasswordEdit();
     void droppedArchiveFillsThePath();
     void backupWritesTheDatedArchive();
+    void backupLeavesOutAnOversizedSettingsFileAndSaysSo();
     void backupWithoutAFolderAsksForOne();
     void viewOnlyRestoreShowsTheArchivesRows();
     void refusedRestoreKeepsTheAccountOpenAndUntouched();
@@ -272,6 +273,35 @@ void ShellFeaturesTest::backupWritesTheDatedArchive()
     QCOMPARE(f->label(QStringLiteral("标签_压缩进度_提示")), QStringLiteral("压缩进度： 100%"));
     QCOMPARE(f->find<QProgressBar>(QStringLiteral("进度条_保存信息_压缩进度"))->value(), 100);
     QVERIFY(f->prompter.calls().size() == 1); // the folder choice only
+}
+
+// The archive must pass the program's own restore, which refuses such a settings file.
+void ShellFeaturesTest::backupLeavesOutAnOversizedSettingsFileAndSaysSo()
+{
+    {
+        QFile settings(Paths::settingsPath(f->data.folder()));
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(QByteArray(IniFile::MaxBytes + 1, ' '));
+    }
+    QTemporaryDir target;
+    f->find<QLineEdit>(QStringLiteral("编辑框_保存地址"))->setText(target.path());
+    f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"))->setText(QStringLiteral("备份"));
+    auto *panels = f->window->findChild<BackupPanels *>();
+    QSignalSpy finished(panels, &BackupPanels::backupFinished);
+    f->click(QStringLiteral("按钮_保存信息_保存"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(f->label(QStringLiteral("标签_压缩提示")), QStringLiteral("压缩完成！"));
+    QCOMPARE(f->prompter.transcript(),
+             QStringList{QStringLiteral("提示|程序配置.ini不是程序的设置文件（过大或不是普通文件），没有放入压缩包；"
+                                        "恢复这个压缩包时，帐号的设置保持不变。")});
+
+    f->window->closeAllTables();
+    RestoreRequest request;
+    request.archivePath = target.path() + QStringLiteral("/备份.zip");
+    request.targetFolder = f->data.folder();
+    request.stagingRoot = f->services.paths.tempFolder();
+    request.password = LedgerTestAccount::password();
+    QCOMPARE(restoreArchive(request).status, RestoreStatus::Restored);
 }
 
 void ShellFeaturesTest::backupWithoutAFolderAsksForOne()
