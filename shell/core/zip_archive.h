@@ -23,9 +23,11 @@ struct CompressRules {
 
 // Writes the regular files directly in `folder` (never sub-folders, links, FIFOs or devices) into
 // a new archive at `archivePath`, each under its plain file name, except those beyond their bound
-// in `rules`, which are named in `leftOut`. The archive is written under a temporary name beside
-// the target, made 0600, synced and only then renamed over `archivePath`: a failed or
-// interrupted run never replaces an archive that was there. `beforeRename`, when set, is asked just before the rename (tests make it fail). BadArguments
+// in `rules`, which are named in `leftOut`. The archive is written into a part beside the target
+// ("<archive>.part-<16 hex digits>", 0600, a PartFile held locked while it is written), synced
+// and only then renamed over `archivePath`: a failed or interrupted run never replaces an
+// archive that was there. Parts that killed writers left beside the target are removed first.
+// `beforeRename`, when set, is asked just before the rename (tests make it fail). BadArguments
 // for an empty path or a missing folder.
 ZipResult compressFolder(const QString &folder, const QString &archivePath, const ZipProgress &progress = {},
                          const std::function<bool()> &beforeRename = {}, const CompressRules &rules = {},
