@@ -1,5 +1,6 @@
 #include "shell/ui/login_window.h"
 
+#include "common/engine/table_file.h"
 #include "common/store/account_settings.h"
 #include "common/ui/pressable_label.h"
 #include "common/ui/window_fade.h"
@@ -287,6 +288,8 @@ void LoginWindow::logIn()
         m_services.prompter.message(Notice, unsettledSwapMessage(recovery, RetryStep::LogIn));
         return;
     }
+    // What a settings write killed midway left beside the file; the lock makes this the only writer.
+    removeLeftoverReplacements(Paths::settingsPath(*folder));
     m_services.session.currentAccountFolder = *folder;
 
     m_loggingIn = true;

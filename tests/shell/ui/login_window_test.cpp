@@ -58,6 +58,7 @@ private slots:
     void anOversizedSettingsFileIsSkippedWithANotice();
     void aFifoInPlaceOfTheSettingsFileNeitherHoldsUpTheLoginNorIsUsed();
     void anUnsettledSwapRefusesTheLoginAndWritesNothing();
+    void aKilledSettingsWriteLeavesNothingBehindAfterTheNextLogin();
     void aDamagedTableIsNamedNotCalledAWrongPassword();
     void repairAsksForANewPassword_data();
     void repairAsksForANewPassword();
@@ -422,6 +423,19 @@ void LoginWindowTest::anUnsettledSwapRefusesTheLoginAndWritesNothing()
     QVERIFY(h->mainWindow() && h->mainWindow()->account());
     QVERIFY(!QFileInfo::exists(folder + Paths::swapJournalName()));
     QVERIFY(!QFileInfo::exists(sales + QStringLiteral(".swap-old")));
+}
+
+void LoginWindowTest::aKilledSettingsWriteLeavesNothingBehindAfterTheNextLogin()
+{
+    h->createAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+    const QString settings = Paths::settingsPath(h->accountFolder(QStringLiteral("张三")));
+    touch(settings + QStringLiteral(".tmp-0123456789abcdef"));
+    touch(settings + QStringLiteral(".tmp-说明"));
+    h->showLogin();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    QVERIFY(h->mainWindow());
+    QVERIFY(!QFileInfo::exists(settings + QStringLiteral(".tmp-0123456789abcdef")));
+    QVERIFY(QFileInfo::exists(settings + QStringLiteral(".tmp-说明")));
 }
 
 void LoginWindowTest::aDamagedTableIsNamedNotCalledAWrongPassword()
