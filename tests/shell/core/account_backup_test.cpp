@@ -4,6 +4,7 @@
 
 #include "common/store/ini_file.h"
 #include "tests/support/fifo_watchdog.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <zip.h>
 
@@ -329,10 +330,7 @@ TEST_F(AccountBackupTest, FifosNeverHoldUpARestore)
 TEST_F(AccountBackupTest, AnUnsettledSwapRefusesTheRestoreAtOnce)
 {
     backUp();
-    const QString sales = Paths::tablePath(folder, TableId::SalesDetail);
-    ASSERT_TRUE(QFile::rename(sales, sales + QStringLiteral(".swap-old")));
-    ASSERT_TRUE(QDir().mkpath(sales + QStringLiteral("/held")));
-    ASSERT_TRUE(writeFile(folder + Paths::swapJournalName(), "1\t销售详细.edb\n"));
+    ASSERT_TRUE(leaveUnsettledSwap(folder, QStringLiteral("销售详细.edb")));
     const auto before = folderSnapshot(folder);
 
     int reports = 0;

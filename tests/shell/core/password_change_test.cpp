@@ -1,6 +1,7 @@
 #include "shell/core/password_change.h"
 
 #include "account_files.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,7 @@ TEST_F(PasswordChangeTest, AnUnsettledSwapIsNotBuiltUpon)
 {
     auto account = Account::open(folder, password()).account;
     ASSERT_TRUE(account);
-    const QString table = Paths::tablePath(folder, TableId::PurchaseDirectory);
-    ASSERT_TRUE(QFile::rename(table, table + QStringLiteral(".swap-old")));
-    ASSERT_TRUE(QDir().mkpath(table + QStringLiteral("/held")));
-    ASSERT_TRUE(writeFile(folder + Paths::swapJournalName(), "1\t进货目录.edb\n"));
+    ASSERT_TRUE(leaveUnsettledSwap(folder, QStringLiteral("进货目录.edb")));
     const auto before = folderSnapshot(folder);
 
     int copies = 0;
@@ -95,7 +93,7 @@ TEST_F(PasswordChangeTest, AnUnsettledSwapIsNotBuiltUpon)
     EXPECT_EQ(folderSnapshot(folder), before);
 
     account.reset();
-    ASSERT_TRUE(QDir(table).removeRecursively());
+    ASSERT_TRUE(removeSwapObstacle(folder, QStringLiteral("进货目录.edb")));
     ASSERT_TRUE(recoverFileSwap(folder));
     expectOnlyPassword(password());
 }

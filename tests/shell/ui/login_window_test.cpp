@@ -6,6 +6,7 @@
 #include "common/text/gbk.h"
 #include "shell/ui/main_status_bar.h"
 #include "tests/support/fifo_watchdog.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <QDir>
 #include <QFile>
@@ -389,16 +390,9 @@ void LoginWindowTest::anUnsettledSwapRefusesTheLoginAndWritesNothing()
     // A restore killed midway: 销售详细's old file is set aside, and something another program
     // holds stands in its place, so it cannot go back. 进货目录 and the settings file are missing:
     // a login that went on would write them afresh.
-    const QString sales = Paths::tablePath(folder, TableId::SalesDetail);
-    QVERIFY(QFile::rename(sales, sales + QStringLiteral(".swap-old")));
-    QVERIFY(QDir().mkpath(sales + QStringLiteral("/held")));
+    QVERIFY(leaveUnsettledSwap(folder, QStringLiteral("销售详细.edb")));
     QVERIFY(QFile::remove(Paths::tablePath(folder, TableId::PurchaseDirectory)));
     QVERIFY(QFile::remove(Paths::settingsPath(folder)));
-    {
-        QFile journal(folder + Paths::swapJournalName());
-        QVERIFY(journal.open(QIODevice::WriteOnly));
-        journal.write("1\t销售详细.edb\n");
-    }
     const auto before = folderContents(folder);
 
     h->showLogin();
@@ -413,7 +407,7 @@ void LoginWindowTest::anUnsettledSwapRefusesTheLoginAndWritesNothing()
     QCOMPARE(folderContents(folder), before);
 
     // Once the other program lets go, the next login puts the old table back and goes on.
-    QVERIFY(QDir(sales).removeRecursively());
+    QVERIFY(removeSwapObstacle(folder, QStringLiteral("销售详细.edb")));
     h->prompter.clearCalls();
     h->prompter.answerInput(QStringLiteral("pw"));
     h->prompter.answerInput(QStringLiteral("pw"));
@@ -422,7 +416,7 @@ void LoginWindowTest::anUnsettledSwapRefusesTheLoginAndWritesNothing()
     QCOMPARE(h->prompter.transcript().value(0), u"提示|"_qs + DamageNotice);
     QVERIFY(h->mainWindow() && h->mainWindow()->account());
     QVERIFY(!QFileInfo::exists(folder + Paths::swapJournalName()));
-    QVERIFY(!QFileInfo::exists(sales + QStringLiteral(".swap-old")));
+    QVERIFY(!QFileInfo::exists(Paths::tablePath(folder, TableId::SalesDetail) + QStringLiteral(".swap-old")));
 }
 
 void LoginWindowTest::aKilledSettingsWriteLeavesNothingBehindAfterTheNextLogin()

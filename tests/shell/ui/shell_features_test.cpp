@@ -9,6 +9,7 @@
 #include "common/text/date_text.h"
 #include "common/ui/lists/row_store_model.h"
 #include "tests/ledgers/ui/ledger_window_fixture.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -190,14 +191,7 @@ void ShellFeaturesTest::unlockRefusesAnUnsettledSwap()
     f->toolbar(8);
     auto *lock = f->window->findChild<LockScreen *>();
     QVERIFY(lock && lock->isLocked());
-    const QString sales = f->data.folder() + QStringLiteral("销售详细.edb");
-    QVERIFY(QFile::rename(sales, sales + QStringLiteral(".swap-old")));
-    QVERIFY(QDir().mkpath(sales + QStringLiteral("/held")));
-    {
-        QFile journal(f->data.folder() + Paths::swapJournalName());
-        QVERIFY(journal.open(QIODevice::WriteOnly));
-        journal.write("1\t销售详细.edb\n");
-    }
+    QVERIFY(leaveUnsettledSwap(f->data.folder(), QStringLiteral("销售详细.edb")));
     f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
     f->click(QStringLiteral("按钮_锁定程序_进入系统"));
     QCOMPARE(f->prompter.transcript(),
@@ -206,7 +200,7 @@ void ShellFeaturesTest::unlockRefusesAnUnsettledSwap()
     QVERIFY(lock->isLocked());
     QVERIFY(!f->window->account());
 
-    QVERIFY(QDir(sales).removeRecursively());
+    QVERIFY(removeSwapObstacle(f->data.folder(), QStringLiteral("销售详细.edb")));
     f->prompter.clearCalls();
     f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
     f->click(QStringLiteral("按钮_锁定程序_进入系统"));
