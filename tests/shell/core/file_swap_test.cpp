@@ -39,6 +39,12 @@ protected:
                 {SwapStep::RemoveJournal, -1}};
     }
 
+    // The folder as SetUp leaves it.
+    static QMap<QString, QByteArray> oldFolder()
+    {
+        return {{QStringLiteral("a.edb"), "old a"}, {QStringLiteral("b.edb"), "old b"}, {QStringLiteral("other.txt"), "kept"}};
+    }
+
     static SwapFaultPoint faultAt(std::pair<SwapStep, int> where, FaultAction action)
     {
         return [where, action](SwapStep step, int entry) {
@@ -167,10 +173,7 @@ TEST_F(FileSwapTest, APendingJournalKeepsEverythingItNeeds)
     // Once the obstacle is gone the swap is undone and the leftovers follow.
     ASSERT_TRUE(QDir(folder + QStringLiteral("b.edb")).removeRecursively());
     ASSERT_TRUE(recoverFileSwap(folder));
-    const QMap<QString, QByteArray> settled = {{QStringLiteral("a.edb"), "old a"},
-                                               {QStringLiteral("b.edb"), "old b"},
-                                               {QStringLiteral("other.txt"), "kept"}};
-    EXPECT_EQ(folderSnapshot(folder), settled);
+    EXPECT_EQ(folderSnapshot(folder), oldFolder());
 }
 
 // A new file of a name the folder did not have before must go too; where it cannot, the swap
@@ -190,10 +193,7 @@ TEST_F(FileSwapTest, ANewFileThatCannotBeRemovedKeepsTheSwapPending)
 
     ASSERT_TRUE(QDir(folder + QStringLiteral("c.ini")).removeRecursively());
     EXPECT_TRUE(recoverFileSwap(folder));
-    const QMap<QString, QByteArray> settled = {{QStringLiteral("a.edb"), "old a"},
-                                               {QStringLiteral("b.edb"), "old b"},
-                                               {QStringLiteral("other.txt"), "kept"}};
-    EXPECT_EQ(folderSnapshot(folder), settled);
+    EXPECT_EQ(folderSnapshot(folder), oldFolder());
 }
 
 // A failed swap whose undo is refused in turn keeps its journal: the old file it set aside would
