@@ -10,6 +10,15 @@ constexpr std::array<TableId, 2> LoginTables{TableId::PurchaseDetail, TableId::S
 constexpr std::array<TableId, 4> QueryTables{TableId::PurchaseDetail, TableId::SalesDetail,
                                              TableId::PurchaseDirectory, TableId::SalesDirectory};
 
+// While a ledger's restore or password change replaces the folder's tables, or after one was cut
+// short and not yet settled by the next login, the folder may hold old and new tables side by
+// side: the server reads none of them then.
+bool holdsPendingSwap(const QString &folder)
+{
+    const QFileInfo journal(folder + Paths::swapJournalName());
+    return journal.exists() || journal.isSymLink();
+}
+
 } // namespace
 
 bool isServableAccountName(QStringView name)
@@ -33,6 +42,8 @@ std::shared_ptr<TableOpening> TableOpening::start(const Paths &paths, QStringVie
     if (!folder)
         return nullptr;
     // A request for an account that is not there must not queue behind real key derivations.
+    if (holdsPendingSwap(*folder))
+        return nullptr;
     for (const TableId id : tables) {
         if (!QFileInfo(Paths::tablePath(*folder, id)).isFile())
             return nullptr;
@@ -57,7 +68,9 @@ void TableOpening::openOne(int index)
 
 std::shared_ptr<RequestTables> TableOpening::take()
 {
-    const bool allOpened = std::all_of(m_opened.begin(), m_opened.end(), [](const auto &table) { return table != nullptr; });
+    // A swap may have begun while the tables opened.
+    const bool allOpened = std::all_of(m_opened.begin(), m_opened.end(), [](const auto &table) { return table != nullptr; })
+        && !holdsPendingSwap(m_folder);
     if (!allOpened) {
         m_opened.clear();
         return nullptr;

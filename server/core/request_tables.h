@@ -40,15 +40,17 @@ private:
 // take() on the host's thread after every openOne() has returned and been reported there.
 class TableOpening {
 public:
-    // Nothing when `accountName` cannot be served or a table file is missing: the request fails
-    // at once, without a key derivation.
+    // Nothing when `accountName` cannot be served, a table file is missing or the folder holds
+    // the journal of a file swap (its tables may be half old, half new): the request fails at
+    // once, without a key derivation.
     static std::shared_ptr<TableOpening> start(const Paths &paths, QStringView accountName, QString password,
                                                std::span<const TableId> tables);
 
     int tableCount() const { return int(m_tables.size()); }
     void openOne(int index);
 
-    // The tables when every one opened; otherwise nothing, and the ones that did open are closed.
+    // The tables when every one opened and no file swap began meanwhile; otherwise nothing, and
+    // the ones that did open are closed.
     std::shared_ptr<RequestTables> take();
 
 private:

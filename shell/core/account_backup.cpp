@@ -1,5 +1,6 @@
 #include "shell/core/account_backup.h"
 
+#include "common/engine/table_file.h"
 #include "common/store/account.h"
 #include "common/store/ini_file.h"
 #include "common/text/date_text.h"
@@ -40,12 +41,14 @@ bool emptyFolder(const QString &folder)
 }
 
 // Copies in blocks, telling `progress` (at 0 percent) the file being copied now and then, so
-// that a large table does not leave the user without news.
+// that a large table does not leave the user without news. Only a regular file is copied (a FIFO
+// or device in a table's place would hold the backup up for ever).
 bool copyFile(const QString &from, const QString &to, const ZipProgress &progress)
 {
-    QFile in(from);
+    const RegularFile in = openRegularFile(from);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+    if (in.refusal != RegularFileRefusal::None
+        || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
         return false;
     const QString name = QFileInfo(from).fileName();
     QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
@@ -53,12 +56,13 @@ bool copyFile(const QString &from, const QString &to, const ZipProgress &progres
     if (progress)
         progress(0, name);
     sinceReport.start();
-    for (;;) {
-        const qint64 n = in.read(block.data(), block.size());
+    for (quint64 offset = 0;;) {
+        const qint64 n = in.file.readAt(block.data(), quint64(block.size()), offset);
         if (n < 0)
             return false;
         if (n == 0)
             break;
+        offset += quint64(n);
         if (out.write(block.constData(), n) != n)
             return false;
         if (progress && sinceReport.elapsed() >= 100) {
@@ -67,6 +71,29 @@ bool copyFile(const QString &from, const QString &to, const ZipProgress &progres
         }
     }
     return out.flush();
+}
+
+// The settings file as a backup takes it: what the program reads of it, written afresh into the
+// staging folder. A missing one stays missing; one the program does not read (oversized, no
+// regular file) is left out, so that the archive passes the restore.
+bool stageSettings(const QString &from, const QString &to, ManualBackupOutcome &outcome)
+{
+    const IniFile::Contents settings = IniFile(from).contents();
+    switch (settings.condition) {
+    case IniFile::Condition::Usable:
+        break;
+    case IniFile::Condition::Missing:
+        return true;
+    case IniFile::Condition::Oversized:
+    case IniFile::Condition::NotAFile:
+        outcome.settingsLeftOut = true;
+        return true;
+    case IniFile::Condition::Unreadable:
+        return false;
+    }
+    QFile out(to);
+    return out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+        && out.write(settings.bytes) == settings.bytes.size() && out.flush();
 }
 
 RestoreOutcome outcome(RestoreStatus status, const QString &entry = QString())
@@ -162,7 +189,9 @@ ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QStrin
     const QString to = withSlash(stagingFolder);
     const QStringList &names = backupFileNames();
     for (int i = 0; i < names.size(); ++i) {
-        const bool failed = (faults.copyFails && faults.copyFails(i)) || !copyFile(from + names[i], to + names[i], progress);
+        const bool copied = names[i] == SettingsFileName ? stageSettings(from + names[i], to + names[i], outcome)
+                                                         : copyFile(from + names[i], to + names[i], progress);
+        const bool failed = (faults.copyFails && faults.copyFails(i)) || !copied;
         if (failed) {
             outcome.failedCopy = names[i];
             return outcome;
@@ -172,6 +201,13 @@ ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QStrin
     return outcome;
 }
 
+ZipResult writeAutoBackupArchive(const QString &accountFolder, const QString &archivePath, const ZipProgress &progress)
+{
+    CompressRules rules;
+    rules.maxBytesOfName.insert(SettingsFileName, IniFile::MaxBytes);
+    return compressFolder(accountFolder, archivePath, progress, {}, rules);
+}
+
 RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &progress, const SwapFaultPoint &fault)
 {
     if (request.archivePath.isEmpty() || request.targetFolder.isEmpty() || request.stagingRoot.isEmpty()
@@ -179,8 +215,10 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
         return outcome(RestoreStatus::BadArguments);
 
     const QString target = withSlash(request.targetFolder);
-    // A swap that a crash interrupted is settled before this one looks at the target.
-    recoverFileSwap(target);
+    // A swap that a crash interrupted is settled before this one looks at the target; one that
+    // cannot be settled keeps the target as it is (no new swap may start over its journal).
+    if (const SwapRecovery recovery = recoverFileSwap(target); !recovery)
+        return outcome(RestoreStatus::SwapFailed, recovery.stuckName);
 
     QString staging;
     for (int attempt = 0; attempt < 8 && staging.isEmpty(); ++attempt) {

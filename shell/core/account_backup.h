@@ -35,14 +35,24 @@ struct BackupFaults {
 struct ManualBackupOutcome {
     ZipResult result = ZipResult::Failure;
     QString failedCopy; // the file whose copy failed; empty when all were copied
+    // 程序配置.ini was no settings file (oversized, or no regular file) and is not in the archive.
+    bool settingsLeftOut = false;
 };
 
 // SaveBackup's work: empties `stagingFolder` (creating it; a link in its place is removed, never
 // followed), copies the seven files of `accountFolder` into it, and compresses it into
-// `archivePath`. A failed copy stops the backup before any archive is written.
+// `archivePath`. A failed copy stops the backup before any archive is written. Every archive
+// passes the restore: a settings file that the program does not read (see IniFile) is left out,
+// a missing one stays out, so a restore of the archive keeps the target's settings.
 ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QString &stagingFolder,
                                       const QString &archivePath, const ZipProgress &progress = {},
                                       const BackupFaults &faults = {});
+
+// RunAutoBackup's work: the whole `accountFolder` (its regular files) into `archivePath`, except
+// a settings file beyond the bound the restore holds it to, which is left out as above (the
+// automatic backup reports nothing; the login has said that the file is not used).
+ZipResult writeAutoBackupArchive(const QString &accountFolder, const QString &archivePath,
+                                 const ZipProgress &progress = {});
 
 // Why a restore did not happen, or that it did.
 enum class RestoreStatus {

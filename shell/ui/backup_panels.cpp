@@ -243,6 +243,9 @@ void BackupPanels::saveBackup()
             } else if (outcome.result == ZipResult::Success) {
                 self->m_zipBar->setValue(100);
                 self->m_zipState->setText(QStringLiteral("压缩完成！"));
+                if (outcome.settingsLeftOut)
+                    prompter.message(Notice, QStringLiteral("程序配置.ini不是程序的设置文件（过大或不是普通文件），没有放入压缩包；"
+                                                            "恢复这个压缩包时，帐号的设置保持不变。"));
             } else if (outcome.result == ZipResult::Failure) {
                 self->m_zipState->setText(QStringLiteral("压缩失败！"));
                 prompter.message(Sorry, QStringLiteral("压缩失败！请注意备份程序并重启程序后再试！"));
@@ -289,7 +292,7 @@ void BackupPanels::runAutoBackup()
     QEventLoop loop;
     std::unique_ptr<QThread> writer(QThread::create(
         [folder = services.session.currentAccountFolder, archive = *archivePath, progress] {
-            compressFolder(folder, archive, progress);
+            writeAutoBackupArchive(folder, archive, progress);
         }));
     connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
     writer->start();

@@ -3,6 +3,8 @@
 #include "account_files.h"
 
 #include "common/store/ini_file.h"
+#include "tests/support/fifo_watchdog.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <zip.h>
 
@@ -11,6 +13,20 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The names of an archive's entries.
+QStringList archiveNames(const QString &path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+    zip_discard(archive);
+    return names;
+}
 
 TEST(BackupNamesTest, ArchiveNameAndPath)
 {
@@ -99,13 +115,14 @@ TEST_F(AccountBackupTest, AFailedCopyIsReportedAndNoArchiveIsWritten)
         EXPECT_EQ(out.failedCopy, backupFileNames()[i]);
         EXPECT_EQ(folderSnapshot(root.path()).value(QStringLiteral("备份.zip")), QByteArray("the good archive"));
     }
-    // A missing file is a failed copy too.
-    ASSERT_TRUE(QFile::remove(Paths::settingsPath(folder)));
-    EXPECT_EQ(saveBackupArchive(folder, staging(), archive()).failedCopy, QStringLiteral("程序配置.ini"));
+    // A missing table is a failed copy too.
+    const QString sales = Paths::tablePath(folder, TableId::SalesDetail);
+    ASSERT_TRUE(QFile::rename(sales, sales + QStringLiteral(".aside")));
+    EXPECT_EQ(saveBackupArchive(folder, staging(), archive()).failedCopy, QStringLiteral("销售详细.edb"));
+    ASSERT_TRUE(QFile::rename(sales + QStringLiteral(".aside"), sales));
 
     BackupFaults renameFails;
     renameFails.beforeRename = [] { return false; };
-    ASSERT_TRUE(writeFile(Paths::settingsPath(folder), "[数据备份]"));
     EXPECT_EQ(saveBackupArchive(folder, staging(), archive(), {}, renameFails).result, ZipResult::Failure);
     EXPECT_EQ(folderSnapshot(root.path()).value(QStringLiteral("备份.zip")), QByteArray("the good archive"));
 }
@@ -189,13 +206,18 @@ TEST_F(AccountBackupTest, RefusedRestoresLeaveTheAccountExactlyAsItWas)
 
 TEST_F(AccountBackupTest, AnArchiveWithASettingsFileBeyondItsBoundIsRefused)
 {
-    // Six good tables and a settings file of mostly blanks, which deflates to almost nothing.
+    // Six good tables and a settings file of mostly blanks, which deflates to almost nothing, in
+    // an archive made elsewhere (the program's own backups leave such a file out).
     const QString settings = folder + QStringLiteral("程序配置.ini");
+    const QString elsewhere = root.path() + QStringLiteral("/别处/");
     for (const qint64 size : {IniFile::MaxBytes + 1, IniFile::MaxBytes}) {
         SCOPED_TRACE(size);
         const QByteArray keys = "[a]\r\nb=c\r\n";
-        ASSERT_TRUE(writeFile(settings, keys + QByteArray(size - keys.size(), ' ')));
-        backUp();
+        ASSERT_TRUE(QDir(elsewhere).removeRecursively() && QDir().mkpath(elsewhere));
+        for (const QString &name : backupFileNames())
+            ASSERT_TRUE(QFile::copy(folder + name, elsewhere + name));
+        ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("程序配置.ini"), keys + QByteArray(size - keys.size(), ' ')));
+        ASSERT_EQ(compressFolder(elsewhere, archive()), ZipResult::Success);
         ASSERT_LT(QFileInfo(archive()).size(), 64 * 1024);
         ASSERT_TRUE(writeFile(settings, keys));
         changeAccount();
@@ -212,6 +234,112 @@ TEST_F(AccountBackupTest, AnArchiveWithASettingsFileBeyondItsBoundIsRefused)
             EXPECT_EQ(QFileInfo(settings).size(), size);
         }
     }
+}
+
+// Every archive the program makes passes its own restore. A settings file that the program does
+// not read (beyond its bound, or a FIFO, which is never waited on) stays out of the manual and the
+// automatic backup alike, and a restore of such an archive keeps the account's settings file.
+TEST_F(AccountBackupTest, BackupsOfAnAccountWithoutAUsableSettingsFileRestore)
+{
+    const QString settings = Paths::settingsPath(folder);
+    const QByteArray keys = "[a]\r\nb=c\r\n";
+    const std::pair<const char *, std::function<bool()>> kinds[] = {
+        {"oversized", [&] { return writeFile(settings, keys + QByteArray(IniFile::MaxBytes, ' ')); }},
+        {"fifo", [&] { return FifoWatchdog::make(settings); }},
+    };
+    const std::pair<const char *, std::function<std::optional<bool>()>> writers[] = {
+        {"manual", [&]() -> std::optional<bool> {
+             const ManualBackupOutcome out = saveBackupArchive(folder, staging(), archive());
+             return out.result == ZipResult::Success ? std::optional(out.settingsLeftOut) : std::nullopt;
+         }},
+        {"automatic", [&]() -> std::optional<bool> {
+             return writeAutoBackupArchive(folder, archive()) == ZipResult::Success ? std::optional(true) : std::nullopt;
+         }},
+    };
+    for (const auto &[kind, make] : kinds) {
+        for (const auto &[writer, write] : writers) {
+            SCOPED_TRACE(testing::Message() << kind << " " << writer);
+            ASSERT_TRUE(make());
+            const FifoWatchdog watchdog(settings);
+            const auto atBackup = folderSnapshot(folder);
+            const std::optional<bool> leftOut = write();
+            ASSERT_TRUE(leftOut);
+            EXPECT_TRUE(*leftOut);
+            EXPECT_FALSE(archiveNames(archive()).contains(QStringLiteral("程序配置.ini")));
+            EXPECT_TRUE(archiveNames(archive()).contains(QStringLiteral("销售详细.edb")));
+
+            changeAccount();
+            ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
+            EXPECT_EQ(folderSnapshot(folder), atBackup);
+            EXPECT_FALSE(watchdog.fired());
+        }
+    }
+}
+
+// A usable settings file goes into the backup as the program reads it; a missing one stays
+// missing, and its restore keeps the account's.
+TEST_F(AccountBackupTest, AMissingSettingsFileIsNoFailedCopy)
+{
+    ASSERT_TRUE(QFile::remove(Paths::settingsPath(folder)));
+    const ManualBackupOutcome out = saveBackupArchive(folder, staging(), archive());
+    ASSERT_EQ(out.result, ZipResult::Success);
+    EXPECT_FALSE(out.settingsLeftOut);
+    EXPECT_EQ(archiveNames(archive()).size(), 6);
+    ASSERT_TRUE(writeFile(Paths::settingsPath(folder), "[a]\r\nb=c\r\n"));
+    const auto before = folderSnapshot(folder);
+    changeAccount();
+    ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
+    EXPECT_EQ(folderSnapshot(folder), before);
+}
+
+// A restore reads nothing that could hold it up: an archive path or a kept table of the account
+// that is a FIFO is refused at once.
+TEST_F(AccountBackupTest, FifosNeverHoldUpARestore)
+{
+    backUp();
+    RestoreRequest fifoArchive = request();
+    fifoArchive.archivePath = root.path() + QStringLiteral("/管道.zip");
+    ASSERT_TRUE(FifoWatchdog::make(fifoArchive.archivePath));
+    {
+        const FifoWatchdog watchdog(fifoArchive.archivePath);
+        EXPECT_EQ(restoreArchive(fifoArchive).status, RestoreStatus::BadArguments);
+        EXPECT_EQ(extractArchive(fifoArchive.archivePath, root.path(), restoreRules()).refusal, ExtractRefusal::NotAnArchive);
+        EXPECT_FALSE(watchdog.fired());
+    }
+
+    // An archive without 模具目录, restored over an account whose 模具目录 is a FIFO: the restore
+    // would keep that file, and must open it first.
+    const QString partial = root.path() + QStringLiteral("/部分/");
+    ASSERT_TRUE(QDir().mkpath(partial));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("销售详细.edb"), partial + QStringLiteral("销售详细.edb")));
+    ASSERT_EQ(compressFolder(partial, archive()), ZipResult::Success);
+    const QString molds = Paths::tablePath(folder, TableId::MoldDirectory);
+    ASSERT_TRUE(FifoWatchdog::make(molds));
+    const FifoWatchdog watchdog(molds);
+    const auto before = folderSnapshot(folder);
+    const RestoreOutcome out = restoreArchive(request());
+    EXPECT_EQ(out.status, RestoreStatus::TableDamaged);
+    EXPECT_EQ(out.table, TableId::MoldDirectory);
+    EXPECT_EQ(folderSnapshot(folder), before);
+    EXPECT_FALSE(watchdog.fired());
+    expectNoStagingLeft();
+}
+
+// A swap that a crash cut short and that cannot be settled (a file held by another program)
+// keeps the account as it is: no restore starts over its journal.
+TEST_F(AccountBackupTest, AnUnsettledSwapRefusesTheRestoreAtOnce)
+{
+    backUp();
+    ASSERT_TRUE(leaveUnsettledSwap(folder, QStringLiteral("销售详细.edb")));
+    const auto before = folderSnapshot(folder);
+
+    int reports = 0;
+    const RestoreOutcome out = restoreArchive(request(), [&](int, const QString &) { ++reports; });
+    EXPECT_EQ(out.status, RestoreStatus::SwapFailed);
+    EXPECT_EQ(out.entryName, QStringLiteral("销售详细.edb"));
+    EXPECT_EQ(reports, 0); // nothing was extracted
+    EXPECT_EQ(folderSnapshot(folder), before);
+    expectNoStagingLeft();
 }
 
 // A table of the archive whose fields are damaged is named; a wrong password still says so.

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 // Every file of a folder (hidden ones too) by name with its bytes; sub-folders by name with an
-// empty value. Two snapshots are equal when the folder is byte for byte the same.
+// empty value; FIFOs and devices by name and "|". Two snapshots are equal when the folder is byte for byte the same.
 inline QMap<QString, QByteArray> folderSnapshot(const QString &folder)
 {
     QMap<QString, QByteArray> files;
@@ -22,6 +22,8 @@ inline QMap<QString, QByteArray> folderSnapshot(const QString &folder)
         QFile file(info.absoluteFilePath());
         if (info.isDir())
             files.insert(info.fileName() + u'/', QByteArray());
+        else if (!info.isFile() && !info.isSymLink())
+            files.insert(info.fileName() + u'|', QByteArray()); // a FIFO or device: never opened
         else if (file.open(QIODevice::ReadOnly))
             files.insert(info.fileName(), file.readAll());
     }

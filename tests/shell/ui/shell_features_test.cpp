@@ -9,6 +9,7 @@
 #include "common/text/date_text.h"
 #include "common/ui/lists/row_store_model.h"
 #include "tests/ledgers/ui/ledger_window_fixture.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -109,9 +110,11 @@ private slots:
 
     void lockThenUnlockWithAWrongAndARightPassword();
     void unlockNamesADamagedTable();
+    void unlockRefusesAnUnsettledSwap();
     void restoreFromTrayEmptiesThePasswordEdit();
     void droppedArchiveFillsThePath();
     void backupWritesTheDatedArchive();
+    void backupLeavesOutAnOversizedSettingsFileAndSaysSo();
     void backupWithoutAFolderAsksForOne();
     void viewOnlyRestoreShowsTheArchivesRows();
     void refusedRestoreKeepsTheAccountOpenAndUntouched();
@@ -180,6 +183,32 @@ void ShellFeaturesTest::unlockNamesADamagedTable()
     QVERIFY(!f->window->account());
 }
 
+// While the program was locked another ledger took the account and was killed during a restore,
+// and a file held by a third program keeps the swap from being undone: the tables, half old and
+// half new, are not opened until it is.
+void ShellFeaturesTest::unlockRefusesAnUnsettledSwap()
+{
+    f->toolbar(8);
+    auto *lock = f->window->findChild<LockScreen *>();
+    QVERIFY(lock && lock->isLocked());
+    QVERIFY(leaveUnsettledSwap(f->data.folder(), QStringLiteral("销售详细.edb")));
+    f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QCOMPARE(f->prompter.transcript(),
+             QStringList{QStringLiteral("提示|上次恢复备份或修改密码没有完成，数据表“销售详细”无法还原！"
+                                        "请关闭可能正在使用帐号文件夹中文件的程序（如杀毒软件、同步软件）后重新解锁。")});
+    QVERIFY(lock->isLocked());
+    QVERIFY(!f->window->account());
+
+    QVERIFY(removeSwapObstacle(f->data.folder(), QStringLiteral("销售详细.edb")));
+    f->prompter.clearCalls();
+    f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QVERIFY(f->prompter.calls().empty());
+    QVERIFY(!lock->isLocked());
+    QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
+}
+
 void ShellFeaturesTest::restoreFromTrayEmptiesThePasswordEdit()
 {
     f->click(QStringLiteral("按钮程序设置_锁定程序"));
@@ -238,6 +267,35 @@ void ShellFeaturesTest::backupWritesTheDatedArchive()
     QCOMPARE(f->label(QStringLiteral("标签_压缩进度_提示")), QStringLiteral("压缩进度： 100%"));
     QCOMPARE(f->find<QProgressBar>(QStringLiteral("进度条_保存信息_压缩进度"))->value(), 100);
     QVERIFY(f->prompter.calls().size() == 1); // the folder choice only
+}
+
+// The archive must pass the program's own restore, which refuses such a settings file.
+void ShellFeaturesTest::backupLeavesOutAnOversizedSettingsFileAndSaysSo()
+{
+    {
+        QFile settings(Paths::settingsPath(f->data.folder()));
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(QByteArray(IniFile::MaxBytes + 1, ' '));
+    }
+    QTemporaryDir target;
+    f->find<QLineEdit>(QStringLiteral("编辑框_保存地址"))->setText(target.path());
+    f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"))->setText(QStringLiteral("备份"));
+    auto *panels = f->window->findChild<BackupPanels *>();
+    QSignalSpy finished(panels, &BackupPanels::backupFinished);
+    f->click(QStringLiteral("按钮_保存信息_保存"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(f->label(QStringLiteral("标签_压缩提示")), QStringLiteral("压缩完成！"));
+    QCOMPARE(f->prompter.transcript(),
+             QStringList{QStringLiteral("提示|程序配置.ini不是程序的设置文件（过大或不是普通文件），没有放入压缩包；"
+                                        "恢复这个压缩包时，帐号的设置保持不变。")});
+
+    f->window->closeAllTables();
+    RestoreRequest request;
+    request.archivePath = target.path() + QStringLiteral("/备份.zip");
+    request.targetFolder = f->data.folder();
+    request.stagingRoot = f->services.paths.tempFolder();
+    request.password = LedgerTestAccount::password();
+    QCOMPARE(restoreArchive(request).status, RestoreStatus::Restored);
 }
 
 void ShellFeaturesTest::backupWithoutAFolderAsksForOne()
