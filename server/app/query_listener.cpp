@@ -1,5 +1,8 @@
 #include "server/app/query_listener.h"
 
+#include "server/app/file_handles.h"
+#include "server/app/ready_threads.h"
+
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
@@ -31,8 +34,10 @@ QueryListener::QueryListener(QueryServer &server, QObject *parent)
 {
     m_tcpServer->setObjectName(QStringLiteral("服务器1"));
     connect(m_tcpServer, &QTcpServer::newConnection, this, &QueryListener::acceptClients);
-    m_derivations.setMaxThreadCount(QueryServer::MaxKeyDerivations);
-    m_computations.setMaxThreadCount(QueryServer::MaxComputations);
+    connect(m_tcpServer, &QTcpServer::acceptError, this, &QueryListener::acceptFailed);
+    m_tcpServer->setListenBacklogSize(ListenBacklog);
+    keepThreadsReady(m_derivations, QueryServer::MaxKeyDerivations);
+    keepThreadsReady(m_computations, QueryServer::MaxComputations);
 }
 
 QueryListener::~QueryListener()
@@ -46,6 +51,12 @@ bool QueryListener::listen(const QHostAddress &address, quint16 port)
 {
     if (m_tcpServer->listen(address, port)) {
         m_failurePhrase.clear();
+        const long long limit = file_handles::limit();
+        const int bound = file_handles::connectionBound(limit, file_handles::openNow(), QueryServer::DefaultMaxConnections);
+        m_server.setMaxConnections(bound);
+        m_boundPhrase = bound < QueryServer::DefaultMaxConnections
+                            ? QStringLiteral("  打开文件数上限 %1，最多同时接受 %2 个客户连接").arg(limit).arg(bound)
+                            : QString();
         return true;
     }
     if (m_tcpServer->serverError() == QAbstractSocket::AddressInUseError)
@@ -64,6 +75,9 @@ void QueryListener::acceptClients()
 {
     while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
         const ConnectionId id = m_nextConnection++;
+        // The socket takes no more from the kernel than one request may hold, and one byte to
+        // tell that it is too long.
+        socket->setReadBufferSize(RequestBuffer::MaxRequestBytes + 1);
         m_clients.emplace(id, Client{socket, {}});
         connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] {
             carryOut(m_server.dataArrived(id, socket->readAll()));
@@ -79,8 +93,23 @@ void QueryListener::acceptClients()
             // Connections the server closed itself are already forgotten by the protocol.
             carryOut(m_server.clientLeft(id));
         });
-        carryOut(m_server.clientEntered(id));
+        carryOut(m_server.clientEntered(id, senderKey(socket->peerAddress())));
     }
+}
+
+void QueryListener::acceptFailed(QAbstractSocket::SocketError error)
+{
+    // QTcpServer has paused accepting. Out of handles despite the bound (something else took
+    // some): hold fewer connections from now on, close the one idle longest and try again a
+    // little later, without spinning while the handles are short. Anything else (a client that
+    // reset before its accept): at once.
+    int delayMs = 0;
+    if (error == QAbstractSocket::SocketResourceError) {
+        m_server.setMaxConnections(m_server.connectionCount() - 1);
+        carryOut(m_server.closeIdlest());
+        delayMs = 100;
+    }
+    QTimer::singleShot(delayMs, this, [this] { m_tcpServer->resumeAccepting(); });
 }
 
 void QueryListener::carryOut(ServerActions actions)
@@ -94,6 +123,11 @@ void QueryListener::carryOut(ServerActions actions)
             // Goes out after what was written; `disconnected` may come at once.
             if (const auto found = m_clients.find(action.connection); found != m_clients.end() && found->second.socket)
                 found->second.socket->disconnectFromHost();
+            break;
+        case ServerAction::Kind::Drop:
+            // abort() reports `disconnected` at once; the protocol has forgotten the client.
+            if (const auto found = m_clients.find(action.connection); found != m_clients.end() && found->second.socket)
+                found->second.socket->abort();
             break;
         case ServerAction::Kind::Log:
             emit logPhrase(action.text);
@@ -157,4 +191,15 @@ void QueryListener::runWork(std::shared_ptr<ServerWork> work, quint64 ticket)
         QMetaObject::invokeMethod(
             this, [this, ticket] { carryOut(m_server.workDone(ticket)); }, Qt::QueuedConnection);
     });
+}
+
+QString senderKey(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    if (isIpv4)
+        return QHostAddress(ipv4).toString();
+    Q_IPV6ADDR network = address.toIPv6Address();
+    std::fill(std::begin(network.c) + 8, std::end(network.c), quint8(0));
+    return QHostAddress(network).toString() + QStringLiteral("/64");
 }

@@ -239,7 +239,7 @@ private slots:
                 ++answeredThisRound;
             }
             if (round == 0)
-                QVERIFY(answeredThisRound >= QueryServer::MaxWaitingLogins);
+                QVERIFY(answeredThisRound >= QueryServer::MaxWaitingChecksPerSender);
             for (std::size_t i = 0; i < clients.size(); ++i) {
                 if (!answered[i])
                     login(i);
@@ -309,6 +309,59 @@ private slots:
         QVERIFY(next);
         next->send(h.request(u"进货客户查看"));
         QTRY_COMPARE_WITH_TIMEOUT(next->text(), reply(PurchaseParties), Wait);
+    }
+
+    // A request past the bound closes its connection, whether it comes in one write or keeps
+    // ending inside a character; the server goes on answering others.
+    void aRequestPastTheBoundClosesItsConnection()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        auto once = h.client();
+        auto dribbling = h.client();
+        auto other = h.client();
+        QVERIFY(once && dribbling && other);
+        once->socket.write(QByteArray(64 * 1024, 'a'));
+        QTRY_VERIFY_WITH_TIMEOUT(!once->isConnected(), Wait);
+        for (int i = 0; i < 6 && dribbling->isConnected(); ++i) {
+            dribbling->socket.write(QByteArray(199, 'a') + '\xB5'); // each read ends on a lead byte
+            dribbling->socket.flush();
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!dribbling->isConnected(), Wait);
+        QVERIFY(logged(h.logs, "  请求过长，已断开连接"));
+        QVERIFY(once->received.isEmpty() && dribbling->received.isEmpty());
+        other->send(h.request(u"登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(other->text(), QStringLiteral("登录成功丨"), Wait);
+    }
+
+    // At the bound the connection idle longest is closed for a new one, which is served.
+    void aNewConnectionAtTheBoundClosesTheIdlest()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        h.core.setMaxConnections(2);
+        auto first = h.client();
+        QTRY_COMPARE_WITH_TIMEOUT(h.core.connectionCount(), 1, Wait);
+        auto second = h.client();
+        QTRY_COMPARE_WITH_TIMEOUT(h.core.connectionCount(), 2, Wait);
+        auto third = h.client();
+        QVERIFY(first && second && third);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isConnected(), Wait);
+        QVERIFY(second->isConnected());
+        QVERIFY(logged(h.logs, "  连接已满，已断开空闲最久的连接"));
+        third->send(h.request(u"登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(third->text(), QStringLiteral("登录成功丨"), Wait);
+    }
+
+    void sendersAreAddressesOrIpv6Networks()
+    {
+        QCOMPARE(senderKey(QHostAddress(QStringLiteral("192.168.1.20"))), QStringLiteral("192.168.1.20"));
+        QCOMPARE(senderKey(QHostAddress(QStringLiteral("::ffff:192.168.1.20"))), QStringLiteral("192.168.1.20"));
+        QCOMPARE(senderKey(QHostAddress(QStringLiteral("2001:db8:1:2:aaaa:bbbb:cccc:dddd"))),
+                 QStringLiteral("2001:db8:1:2::/64"));
+        QCOMPARE(senderKey(QHostAddress(QStringLiteral("2001:db8:1:2::9"))), QStringLiteral("2001:db8:1:2::/64"));
+        QVERIFY(senderKey(QHostAddress(QStringLiteral("2001:db8:1:3::9"))) != QStringLiteral("2001:db8:1:2::/64"));
     }
 
     void logsClientsEnteringAndLeaving()
