@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -31,7 +32,15 @@ QueryListener::QueryListener(QueryServer &server, QObject *parent)
     : QObject(parent)
     , m_server(server)
     , m_tcpServer(new QTcpServer(this))
+    , m_trim(new QTimer(this))
 {
+    m_trim->setSingleShot(true);
+    m_trim->setInterval(1000);
+    connect(m_trim, &QTimer::timeout, this, [] {
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
     m_tcpServer->setObjectName(QStringLiteral("服务器1"));
     connect(m_tcpServer, &QTcpServer::newConnection, this, &QueryListener::acceptClients);
     connect(m_tcpServer, &QTcpServer::acceptError, this, &QueryListener::acceptFailed);
@@ -90,6 +99,8 @@ void QueryListener::acceptClients()
         connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
             m_clients.erase(id);
             socket->deleteLater();
+            if (!m_trim->isActive())
+                m_trim->start();
             // Connections the server closed itself are already forgotten by the protocol.
             carryOut(m_server.clientLeft(id));
         });
