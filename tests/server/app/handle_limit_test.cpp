@@ -3,6 +3,7 @@
 // rightly on a connection it holds.
 
 #include "../server_test_account.h"
+#include "../../support/loopback_socket.h"
 
 #include "common/text/gbk.h"
 
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,51 +29,13 @@ const QByteArray LoginSucceeded = *gbk::encode(u"登录成功丨");
 const QByteArray WrongPassword = *gbk::encode(u"密码错误丨");
 const QByteArray Busy = *gbk::encode(u"程序正忙丨");
 
-quint16 freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// A blocking loopback connection that gives up reading after 10 s; -1 when refused.
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const timeval patience{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+using loopback::connectTo;
+using loopback::freePort;
 
 // Sends `request` and reads one answer of `size` bytes (less when the server closes first).
 QByteArray ask(int fd, const QString &request, qsizetype size)
 {
-    const QByteArray bytes = *gbk::encode(request);
-    if (::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
-        return {};
-    QByteArray got;
-    while (got.size() < size) {
-        char buffer[64];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        got.append(buffer, qsizetype(n));
-    }
-    return got;
+    return loopback::sendAll(fd, *gbk::encode(request)) ? loopback::receive(fd, size) : QByteArray();
 }
 
 // Whether the server has closed this connection (an end of file or a reset waits in it).
