@@ -99,8 +99,9 @@ void QueryListener::acceptClients()
         connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
             m_clients.erase(id);
             socket->deleteLater();
-            if (!m_trim->isActive())
-                m_trim->start();
+            // Restarted by every client that leaves: trimming in the middle of a burst would only
+            // hand pages back that the next connections fault in again.
+            m_trim->start();
             // Connections the server closed itself are already forgotten by the protocol.
             carryOut(m_server.clientLeft(id));
         });
