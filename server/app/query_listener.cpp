@@ -31,7 +31,7 @@ void yieldToKeyDerivations()
 QueryListener::QueryListener(QueryServer &server, QObject *parent)
     : QObject(parent)
     , m_server(server)
-    , m_tcpServer(new QTcpServer(this))
+    , m_acceptor(new ClientAcceptor(this))
     , m_trim(new QTimer(this))
 {
     m_trim->setSingleShot(true);
@@ -41,10 +41,9 @@ QueryListener::QueryListener(QueryServer &server, QObject *parent)
         malloc_trim(0);
 #endif
     });
-    m_tcpServer->setObjectName(QStringLiteral("服务器1"));
-    connect(m_tcpServer, &QTcpServer::newConnection, this, &QueryListener::acceptClients);
-    connect(m_tcpServer, &QTcpServer::acceptError, this, &QueryListener::acceptFailed);
-    m_tcpServer->setListenBacklogSize(ListenBacklog);
+    m_acceptor->setObjectName(QStringLiteral("服务器1"));
+    connect(m_acceptor, &ClientAcceptor::accepted, this, &QueryListener::acceptClient);
+    connect(m_acceptor, &ClientAcceptor::outOfHandles, this, &QueryListener::outOfHandles);
     keepThreadsReady(m_derivations, QueryServer::MaxKeyDerivations);
     keepThreadsReady(m_computations, QueryServer::MaxComputations);
 }
@@ -58,7 +57,8 @@ QueryListener::~QueryListener()
 
 bool QueryListener::listen(const QHostAddress &address, quint16 port)
 {
-    if (m_tcpServer->listen(address, port)) {
+    QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+    if (m_acceptor->listen(address, port, ListenBacklog, error)) {
         m_failurePhrase.clear();
         const long long limit = file_handles::limit();
         const int bound = file_handles::connectionBound(limit, file_handles::openNow(), QueryServer::DefaultMaxConnections);
@@ -68,7 +68,7 @@ bool QueryListener::listen(const QHostAddress &address, quint16 port)
                             : QString();
         return true;
     }
-    if (m_tcpServer->serverError() == QAbstractSocket::AddressInUseError)
+    if (error == QAbstractSocket::AddressInUseError)
         m_failurePhrase = QStringLiteral("  端口 %1 已被其他程序占用，服务器无法接受客户连接").arg(port);
     else
         m_failurePhrase = QStringLiteral("  端口 %1 无法打开，服务器无法接受客户连接").arg(port);
@@ -77,51 +77,48 @@ bool QueryListener::listen(const QHostAddress &address, quint16 port)
 
 quint16 QueryListener::serverPort() const
 {
-    return m_tcpServer->serverPort();
+    return m_acceptor->serverPort();
 }
 
-void QueryListener::acceptClients()
+void QueryListener::acceptClient(qintptr descriptor)
 {
-    while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
-        const ConnectionId id = m_nextConnection++;
-        // The socket takes no more from the kernel than one request may hold, and one byte to
-        // tell that it is too long.
-        socket->setReadBufferSize(RequestBuffer::MaxRequestBytes + 1);
-        m_clients.emplace(id, Client{socket, {}});
-        connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] {
-            carryOut(m_server.dataArrived(id, socket->readAll()));
-        });
-        // Queued: a flush reports its bytes at once, and the protocol is not to be entered again
-        // in the middle of carrying out its actions.
-        connect(
-            socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 bytes) { bytesWritten(id, bytes); },
-            Qt::QueuedConnection);
-        connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
-            m_clients.erase(id);
-            socket->deleteLater();
-            // Restarted by every client that leaves: trimming in the middle of a burst would only
-            // hand pages back that the next connections fault in again.
-            m_trim->start();
-            // Connections the server closed itself are already forgotten by the protocol.
-            carryOut(m_server.clientLeft(id));
-        });
-        carryOut(m_server.clientEntered(id, senderKey(socket->peerAddress())));
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        delete socket;
+        return;
     }
+    const ConnectionId id = m_nextConnection++;
+    // The socket takes no more from the kernel than one request may hold, and one byte to tell
+    // that it is too long.
+    socket->setReadBufferSize(RequestBuffer::MaxRequestBytes + 1);
+    m_clients.emplace(id, Client{socket, {}});
+    connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] {
+        carryOut(m_server.dataArrived(id, socket->readAll()));
+    });
+    // Queued: a flush reports its bytes at once, and the protocol is not to be entered again in
+    // the middle of carrying out its actions.
+    connect(
+        socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 bytes) { bytesWritten(id, bytes); },
+        Qt::QueuedConnection);
+    connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
+        m_clients.erase(id);
+        socket->deleteLater();
+        // Restarted by every client that leaves: trimming in the middle of a burst would only
+        // hand pages back that the next connections fault in again.
+        m_trim->start();
+        // Connections the server closed itself are already forgotten by the protocol.
+        carryOut(m_server.clientLeft(id));
+    });
+    carryOut(m_server.clientEntered(id, senderKey(socket->peerAddress())));
 }
 
-void QueryListener::acceptFailed(QAbstractSocket::SocketError error)
+void QueryListener::outOfHandles()
 {
-    // QTcpServer has paused accepting. Out of handles despite the bound (something else took
-    // some): hold fewer connections from now on, close the one idle longest and try again a
-    // little later, without spinning while the handles are short. Anything else (a client that
-    // reset before its accept): at once.
-    int delayMs = 0;
-    if (error == QAbstractSocket::SocketResourceError) {
-        m_server.setMaxConnections(m_server.connectionCount() - 1);
-        carryOut(m_server.closeIdlest());
-        delayMs = 100;
-    }
-    QTimer::singleShot(delayMs, this, [this] { m_tcpServer->resumeAccepting(); });
+    // Out of handles despite the bound (something else took some): hold fewer connections from
+    // now on, and close the one idle longest for the client waiting to be accepted.
+    m_server.setMaxConnections(m_server.connectionCount() - 1);
+    carryOut(m_server.closeIdlest());
 }
 
 void QueryListener::carryOut(ServerActions actions)

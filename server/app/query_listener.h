@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/app/client_acceptor.h"
 #include "server/core/query_server.h"
 #include "server/core/written_messages.h"
 
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
@@ -20,8 +20,8 @@
 //
 // Connections are bounded by the open-files limit (see file_handles.h): listen() tells the
 // QueryServer how many it may hold. Should an accept still find no handle, the connection idle
-// longest is closed and accepting resumes a moment later; the pending clients wait in the
-// kernel's queue meanwhile.
+// longest is closed and accepting resumes a moment later (see ClientAcceptor); the pending
+// clients wait in the kernel's queue meanwhile.
 //
 // Lives on the UI thread with the QueryServer it is given, which must outlive it. The workers
 // run only the work the server hands out (table opens, computations) and report back through
@@ -57,15 +57,15 @@ private:
         WrittenMessages written;
     };
 
-    void acceptClients();
-    void acceptFailed(QAbstractSocket::SocketError error);
+    void acceptClient(qintptr descriptor);
+    void outOfHandles();
     void carryOut(ServerActions actions);
     void send(ConnectionId connection, const QByteArray &bytes, quint64 writtenTicket);
     void bytesWritten(ConnectionId connection, qint64 bytes);
     void runWork(std::shared_ptr<ServerWork> work, quint64 ticket);
 
     QueryServer &m_server;
-    QTcpServer *m_tcpServer;
+    ClientAcceptor *m_acceptor;
     std::unordered_map<ConnectionId, Client> m_clients;
     // As many threads as the server hands out work of each kind at most, so that no work queues
     // here. Computations run behind key derivations (see runWork).

@@ -2,6 +2,8 @@
 
 #include "../server_test_account.h"
 #include "loopback_client.h"
+#include "../../support/loopback_socket.h"
+#include "../../support/no_file_handles.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -71,6 +73,14 @@ struct Harness {
     QSignalSpy blinks;
     bool listening = false;
 };
+
+// What has arrived on a plain socket, without waiting: the server runs on this thread.
+QByteArray arrived(int fd)
+{
+    char buffer[256];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    return n > 0 ? QByteArray(buffer, qsizetype(n)) : QByteArray();
+}
 
 bool logged(const QSignalSpy &spy, const QString &phrase)
 {
@@ -352,6 +362,49 @@ private slots:
         QVERIFY(logged(h.logs, "  连接已满，已断开空闲最久的连接"));
         third->send(h.request(u"登录"));
         QTRY_COMPARE_WITH_TIMEOUT(third->text(), QStringLiteral("登录成功丨"), Wait);
+    }
+
+    // An accept that finds no file handle pauses the server's accepting: it closes the connection
+    // idle longest and takes up accepting again a little later, without spinning meanwhile; a
+    // login short of handles is never told that its password is wrong.
+    void anAcceptWithoutAHandleMakesRoomAndGoesOn()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        auto idle = h.client();
+        QVERIFY(idle);
+        QTRY_COMPARE_WITH_TIMEOUT(h.core.connectionCount(), 1, Wait);
+        auto *acceptor = h.listener.findChild<ClientAcceptor *>(QStringLiteral("服务器1"));
+        QVERIFY(acceptor);
+        QSignalSpy outOfHandles(acceptor, &ClientAcceptor::outOfHandles);
+
+        const int late = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); // its handle, taken before
+        QVERIFY(late >= 0);
+        QByteArray received;
+        const auto closeLate = qScopeGuard([late] { ::close(late); });
+        {
+            const NoFileHandles none;
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(h.listener.serverPort());
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QCOMPARE(::connect(late, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!idle->isConnected(), Wait);
+            QVERIFY(logged(h.logs, "  连接已满，已断开空闲最久的连接"));
+            QTRY_COMPARE_WITH_TIMEOUT(h.core.connectionCount(), 1, Wait); // the late one, accepted
+            // One try, and one more a pause later: no spinning.
+            QVERIFY2(outOfHandles.size() <= 3, qPrintable(QString::number(outOfHandles.size())));
+
+            // The handles the closed connection gave back may or may not be taken again by now.
+            QVERIFY(loopback::sendAll(late, *gbk::encode(h.request(u"登录"))));
+            QTRY_VERIFY_WITH_TIMEOUT((received += arrived(late)).size() >= 10, Wait);
+            QVERIFY2(received == *gbk::encode(u"程序正忙丨") || received == *gbk::encode(u"登录成功丨"),
+                     qPrintable(gbk::decode(received)));
+        }
+        auto next = h.client();
+        QVERIFY(next);
+        next->send(h.request(u"登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(next->text(), QStringLiteral("登录成功丨"), Wait);
     }
 
     void sendersAreAddressesOrIpv6Networks()
