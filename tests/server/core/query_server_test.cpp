@@ -198,15 +198,19 @@ TEST_F(QueryServerTest, AQueryNeedsBothDirectoriesWhileALoginDoesNot)
 }
 
 // While a ledger replaces an account's tables (or a crash left that half done), the folder holds
-// old and new tables side by side; a table file that is a FIFO would block its reader for ever.
-// Neither is read: the request fails as for a table that does not open.
+// old and new tables side by side: nothing is read, and the right password is not called wrong.
+// A table file that is a FIFO would block its reader for ever: it counts as missing.
 TEST_F(QueryServerTest, AHalfSwappedAccountOrAFifoTableOpensNothing)
 {
     const QString journal = account.folder() + Paths::swapJournalName();
     ASSERT_TRUE(writeFileBytes(journal, "1\t销售详细.edb\n"));
     driver.enter(1);
-    EXPECT_EQ(driver.request(1, request(u"登录")), QStringList{"send 1 密码错误丨"});
-    EXPECT_EQ(driver.request(1, request(u"进货客户查看")), QStringList{"send 1 操作失败丨"});
+    const QStringList login = driver.request(1, request(u"登录"));
+    ASSERT_EQ(login.size(), 2) << login.join('|').toStdString();
+    EXPECT_TRUE(login[0].contains(u"正在被替换")) << login[0].toStdString();
+    EXPECT_EQ(login[1], "send 1 程序正忙丨");
+    const QStringList query = driver.request(1, request(u"进货客户查看"));
+    EXPECT_EQ(query.value(query.size() - 1), "send 1 操作失败丨");
     EXPECT_FALSE(server.isBusy());
     ASSERT_TRUE(QFile::remove(journal));
 
