@@ -5,12 +5,12 @@
 #include "common/text/date_text.h"
 #include "shell/core/account_open_check.h"
 #include "shell/core/dropped_backup.h"
+#include "shell/core/temp_work_folder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <chrono>
@@ -23,20 +23,6 @@ const QString SettingsFileName = QStringLiteral("程序配置.ini");
 QString withSlash(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-// A fresh, empty folder at `folder`: whatever is there goes, a link only as a link.
-bool emptyFolder(const QString &folder)
-{
-    const QString path = QDir::cleanPath(folder);
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isDir())) {
-        if (!QFile::remove(path))
-            return false;
-    } else if (info.exists() && !QDir(path).removeRecursively()) {
-        return false;
-    }
-    return QDir().mkpath(path);
 }
 
 // Copies in blocks, telling `progress` (at 0 percent) the file being copied now and then, so
@@ -144,22 +130,24 @@ ExtractRules restoreRules(const ExtractRules &limits)
     return rules;
 }
 
-ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QString &stagingFolder,
+ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QString &stagingRoot,
                                       const QString &archivePath, const ZipProgress &progress,
                                       const BackupFaults &faults)
 {
     ManualBackupOutcome outcome;
-    if (accountFolder.isEmpty() || stagingFolder.isEmpty() || archivePath.isEmpty()) {
+    if (accountFolder.isEmpty() || stagingRoot.isEmpty() || archivePath.isEmpty()) {
         outcome.result = ZipResult::BadArguments;
         return outcome;
     }
-    // No file of an earlier run may slip into this archive.
-    if (!emptyFolder(stagingFolder)) {
-        outcome.failedCopy = QFileInfo(QDir::cleanPath(stagingFolder)).fileName();
+    removeStaleWorkFolders(stagingRoot);
+    // A folder of this backup's own: no file of another run, nor another ledger's, can slip in.
+    const std::unique_ptr<TempWorkFolder> work = TempWorkFolder::create(stagingRoot, u"backup");
+    if (!work) {
+        outcome.failedCopy = QFileInfo(QDir::cleanPath(stagingRoot)).fileName();
         return outcome;
     }
     const QString from = withSlash(accountFolder);
-    const QString to = withSlash(stagingFolder);
+    const QString to = work->path();
     const QStringList &names = backupFileNames();
     for (int i = 0; i < names.size(); ++i) {
         const bool failed = (faults.copyFails && faults.copyFails(i)) || !copyFile(from + names[i], to + names[i], progress);
@@ -168,7 +156,7 @@ ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QStrin
             return outcome;
         }
     }
-    outcome.result = compressFolder(stagingFolder, archivePath, progress, faults.beforeRename);
+    outcome.result = compressFolder(work->path(), archivePath, progress, faults.beforeRename);
     return outcome;
 }
 
@@ -179,22 +167,14 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
         return outcome(RestoreStatus::BadArguments);
 
     const QString target = withSlash(request.targetFolder);
-    // A swap that a crash interrupted is settled before this one looks at the target.
+    // A swap that a crash interrupted is settled before this one looks at the target, and what
+    // killed restores left in the staging root goes.
     recoverFileSwap(target);
-
-    QString staging;
-    for (int attempt = 0; attempt < 8 && staging.isEmpty(); ++attempt) {
-        const QString candidate = withSlash(request.stagingRoot)
-            + QStringLiteral("restore-%1/").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-        if (QDir().mkpath(withSlash(request.stagingRoot)) && QDir().mkdir(candidate))
-            staging = candidate;
-    }
-    if (staging.isEmpty())
+    removeStaleWorkFolders(request.stagingRoot);
+    const std::unique_ptr<TempWorkFolder> work = TempWorkFolder::create(request.stagingRoot, u"restore");
+    if (!work)
         return outcome(RestoreStatus::WriteFailed);
-    struct StagingRemover {
-        QString path;
-        ~StagingRemover() { QDir(path).removeRecursively(); }
-    } remover{staging};
+    const QString staging = work->path();
 
     const ExtractOutcome extracted = extractArchive(request.archivePath, staging, restoreRules(request.limits), progress);
     if (extracted.result != ZipResult::Success)
@@ -256,7 +236,7 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
                                                   : std::function<void()>());
     if (!swapped)
         return outcome(RestoreStatus::SwapFailed);
-    // The staging folder goes now rather than on the way out, so that the last report comes after
+    // The work folder goes now rather than on the way out, so that the last report comes after
     // the last piece of work.
     QDir(staging).removeRecursively();
     if (progress)

@@ -37,10 +37,11 @@ struct ManualBackupOutcome {
     QString failedCopy; // the file whose copy failed; empty when all were copied
 };
 
-// SaveBackup's work: empties `stagingFolder` (creating it; a link in its place is removed, never
-// followed), copies the seven files of `accountFolder` into it, and compresses it into
-// `archivePath`. A failed copy stops the backup before any archive is written.
-ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QString &stagingFolder,
+// SaveBackup's work: copies the seven files of `accountFolder` into a fresh work folder of
+// `stagingRoot` ("temp", see TempWorkFolder) and compresses it into `archivePath`; the work folder
+// goes at the end. A failed copy stops the backup before any archive is written; a work folder
+// that cannot be made is reported as a failed copy of `stagingRoot`'s name.
+ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QString &stagingRoot,
                                       const QString &archivePath, const ZipProgress &progress = {},
                                       const BackupFaults &faults = {});
 
@@ -61,7 +62,7 @@ enum class RestoreStatus {
 struct RestoreRequest {
     QString archivePath;
     QString targetFolder;  // the folder whose files the archive's replace
-    QString stagingRoot;   // a folder on the same file system that holds the fresh staging folder
+    QString stagingRoot;   // "temp": on the target's file system, it holds the restore's work folder
     QString password;      // the archive's table password
     ExtractRules limits;   // the bounds; names are filled in by restoreRules()
 };
@@ -77,11 +78,11 @@ struct RestoreOutcome {
     TableId table = TableId::PurchaseDetail; // the table of WrongPassword and TableDamaged
 };
 
-// The restore's work. The archive is extracted into a fresh staging folder (only the seven
-// names); a table it lacks keeps the target's file, or, where the target has none either, is
+// The restore's work. The archive is extracted into a fresh work folder of the staging root
+// (TempWorkFolder; only the seven names); a table it lacks keeps the target's file, or, where the target has none either, is
 // written empty without a password. Every table that will be in the target afterwards is opened
 // with the password first; only when all open are the target's files replaced, all or nothing
-// (see swapFiles). Anything short of Restored leaves the target as it was. The staging folder is
-// removed at the end.
+// (see swapFiles). Anything short of Restored leaves the target as it was. The work folder is
+// removed at the end; what killed runs left in the staging root goes first.
 RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &progress = {},
                               const SwapFaultPoint &fault = {});

@@ -3,6 +3,7 @@
 #include "common/text/date_text.h"
 #include "common/ui/pressable_label.h"
 #include "shell/core/session_folders.h"
+#include "shell/core/temp_work_folder.h"
 #include "shell/ui/auto_backup_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/screen_fit.h"
@@ -220,8 +221,7 @@ void BackupPanels::saveBackup()
     m_zipState->setText(QStringLiteral("正在压缩："));
     m_zipBar->setValue(0);
 
-    // The staging folder is the account's folder under temp; its name was checked at login.
-    const QString staging = services.paths.tempFolder() + services.session.currentAccountName + u'/';
+    const QString staging = services.paths.tempFolder();
     const QString accountFolder = services.session.currentAccountFolder;
     auto hold = std::make_shared<BusyLock::Holder>(m_window.busyLock().hold());
     const ZipProgress progress = queuedProgress(&BackupPanels::showZipProgress);
@@ -259,6 +259,11 @@ void BackupPanels::runAutoBackup()
 {
     ShellServices &services = m_window.services();
     const QString account = services.session.currentAccountName;
+    // After a view-only restore the session works on a copy to the end, which is no backup of
+    // the account: archived under the account's name it would take the place of the day's real
+    // archive.
+    if (m_viewingFolder)
+        return;
     const auto archivePath = autoBackupArchivePath(services.paths, account, QDate::currentDate());
     if (!archivePath || !ensureAutoBackupFolder(services.paths, account))
         return;
@@ -319,8 +324,17 @@ void BackupPanels::restoreBackup()
         services.prompter.message(Notice, QStringLiteral("请选择查看或将默认路径设置为解压后的路径！"));
         return;
     }
-    const QString target = m_useRadio->isChecked() ? services.session.currentAccountFolder : services.paths.tempFolder();
-    QDir().mkpath(target);
+    // A view gets a folder of its own, locked as long as it is viewed; the account's own folder
+    // (or the copy being viewed) is the target of the other choice.
+    std::shared_ptr<TempWorkFolder> view;
+    if (m_viewRadio->isChecked()) {
+        view = TempWorkFolder::create(services.paths.tempFolder(), u"view");
+        if (!view) {
+            services.prompter.message(Sorry, QStringLiteral("解压失败！磁盘空间不足或无法写入，原数据没有改动。"));
+            return;
+        }
+    }
+    const QString target = view ? view->path() : services.session.currentAccountFolder;
 
     RestoreRequest request;
     request.archivePath = archivePath;
@@ -336,17 +350,18 @@ void BackupPanels::restoreBackup()
     const ZipProgress progress = queuedProgress(&BackupPanels::showUnzipProgress);
     QPointer<BackupPanels> self(this);
     m_window.jobs().run([request, progress](JobContext &) { return restoreArchive(request, progress); },
-                        [self, hold, target, password = request.password](RestoreOutcome outcome) {
+                        [self, hold, target, view, password = request.password](RestoreOutcome outcome) {
                             if (!self)
                                 return;
                             QCoreApplication::sendPostedEvents(self.data(), QEvent::MetaCall);
                             hold->release();
-                            self->reportRestore(outcome, target, password);
+                            self->reportRestore(outcome, target, password, view);
                             emit self->restoreFinished();
                         });
 }
 
-void BackupPanels::reportRestore(const RestoreOutcome &outcome, const QString &target, const QString &password)
+void BackupPanels::reportRestore(const RestoreOutcome &outcome, const QString &target, const QString &password,
+                                 const std::shared_ptr<TempWorkFolder> &view)
 {
     ShellServices &services = m_window.services();
     if (outcome.status != RestoreStatus::Restored) {
@@ -361,6 +376,9 @@ void BackupPanels::reportRestore(const RestoreOutcome &outcome, const QString &t
     services.session.currentAccountFolder = target;
     if (!m_window.loadAccountData(AccountDataLoad::AfterRestore, password))
         return;
+    // The tables of an earlier view are closed now: its folder goes.
+    if (view)
+        m_viewingFolder = view;
     m_unzipState->setText(QStringLiteral("解压提示：\r\n  解压完成！"));
     m_window.handleToolbarButton(0);
     services.prompter.message(Notice, QStringLiteral("操作成功！"));

@@ -35,7 +35,7 @@ TEST(BackupNamesTest, ArchiveNameAndPath)
 
 class AccountBackupTest : public AccountFilesTest {
 protected:
-    QString staging() const { return paths.tempFolder() + QStringLiteral("张三/"); }
+    QString staging() const { return paths.tempFolder(); }
     QString archive() const { return root.path() + QStringLiteral("/备份.zip"); }
 
     void backUp()
@@ -43,15 +43,7 @@ protected:
         ASSERT_EQ(saveBackupArchive(folder, staging(), archive()).result, ZipResult::Success);
     }
 
-    RestoreRequest request(const QString &pw = password()) const
-    {
-        RestoreRequest r;
-        r.archivePath = archive();
-        r.targetFolder = folder;
-        r.stagingRoot = paths.tempFolder();
-        r.password = pw;
-        return r;
-    }
+    RestoreRequest request(const QString &pw = password()) const { return restoreRequest(archive(), folder, pw); }
 
     // Appends one more record to 销售详细, so that the account differs from its backup.
     void changeAccount()
@@ -64,7 +56,7 @@ protected:
 
     void expectNoStagingLeft()
     {
-        const QStringList left = QDir(paths.tempFolder()).entryList({QStringLiteral("restore-*")}, QDir::Dirs);
+        const QStringList left = QDir(paths.tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     }
 };
@@ -72,11 +64,13 @@ protected:
 TEST_F(AccountBackupTest, BackupAndRestoreRoundTripByteForByte)
 {
     const auto atBackup = folderSnapshot(folder);
-    // A stale file of another run in the staging folder must not enter the archive.
-    ASSERT_TRUE(QDir().mkpath(staging()));
-    ASSERT_TRUE(writeFile(staging() + QStringLiteral("陈旧.edb"), "stale"));
+    // A work folder a killed backup left must not enter the archive; it goes.
+    const QString stale = staging() + QStringLiteral("backup-00000000000000aa/");
+    ASSERT_TRUE(QDir().mkpath(stale));
+    ASSERT_TRUE(writeFile(stale + QStringLiteral("陈旧.edb"), "stale"));
     backUp();
-    EXPECT_FALSE(QFileInfo::exists(staging() + QStringLiteral("陈旧.edb")));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    expectNoStagingLeft();
 
     changeAccount();
     ASSERT_NE(folderSnapshot(folder), atBackup);
@@ -115,7 +109,7 @@ TEST_F(AccountBackupTest, AStagingFolderThatIsALinkIsReplacedNotFollowed)
     const QString elsewhere = root.path() + QStringLiteral("/别处/");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("keep.txt"), "keep"));
-    ASSERT_TRUE(QDir().mkpath(paths.tempFolder()));
+    ASSERT_TRUE(QDir().mkpath(paths.dataRoot()));
     ASSERT_TRUE(QFile::link(elsewhere, QDir::cleanPath(staging())));
     backUp();
     EXPECT_EQ(folderSnapshot(elsewhere).keys(), QStringList{QStringLiteral("keep.txt")});
@@ -284,7 +278,7 @@ TEST_F(AccountBackupTest, ArchivesLackingTables)
     EXPECT_EQ(after, expected);
 
     // Into an empty viewing folder: the five are written empty.
-    const QString view = paths.tempFolder();
+    const QString view = root.path() + QStringLiteral("/查看/");
     ASSERT_TRUE(QDir().mkpath(view));
     RestoreRequest r = request();
     r.targetFolder = view;

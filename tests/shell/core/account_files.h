@@ -2,6 +2,7 @@
 
 #include "common/store/account.h"
 #include "common/store/paths.h"
+#include "shell/core/account_backup.h"
 #include "shell/core/account_setup.h"
 #include "shell/core/file_swap.h"
 
@@ -74,6 +75,17 @@ protected:
                 ASSERT_EQ(table.append(values), TableError::None);
             }
         }
+    }
+
+    // A restore of `archive` into `target` with `pw`, its work folder in this data root's "temp".
+    RestoreRequest restoreRequest(const QString &archive, const QString &target, const QString &pw = password()) const
+    {
+        RestoreRequest r;
+        r.archivePath = archive;
+        r.targetFolder = target;
+        r.stagingRoot = paths.tempFolder();
+        r.password = pw;
+        return r;
     }
 
     // Opens every table of `where` with `pw`; the first failure, or None.

@@ -1,4 +1,5 @@
 #include "shell/core/account_backup.h"
+#include "shell/core/session_folders.h"
 #include "shell/ui/account_settings_panel.h"
 #include "shell/ui/backup_drop_target.h"
 #include "shell/ui/backup_panels.h"
@@ -63,7 +64,22 @@ struct ShellFeaturesFixture : LedgerWindowFixture {
     }
     void click(const QString &name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
     void toolbar(int index) { window->toolbarButton(index)->trigger(); }
+
+    // Fills the restore group box (`choice` names the radio to check) and presses 确定; true once
+    // the restore has been delivered.
+    bool restore(const QString &archive, const QString &choice, const QString &password)
+    {
+        find<QLineEdit>(QStringLiteral("编辑框_读取信息_压缩包地址"))->setText(archive);
+        find<QRadioButton>(choice)->setChecked(true);
+        find<QLineEdit>(QStringLiteral("编辑框_读取信息_密码"))->setText(password);
+        QSignalSpy finished(window->findChild<BackupPanels *>(), &BackupPanels::restoreFinished);
+        click(QStringLiteral("按钮_读取信息_确定"));
+        return finished.wait(10000);
+    }
 };
+
+const QString UseChoice = QStringLiteral("单选框_读取信息_使用");
+const QString ViewChoice = QStringLiteral("单选框_读取信息_不使用");
 
 // An archive of another account whose 销售详细 holds `records` records under `password`;
 // `alter`, when given, changes the account's files before they are archived.
@@ -118,6 +134,7 @@ private slots:
     void restoreRefusalsNameTheirCause_data();
     void restoreRefusalsNameTheirCause();
     void restoreNeedsAnArchiveAndAChoice();
+    void aViewedCopyIsNeverTheAccountsBackup();
     void passwordChangeTakesEffectForTheNextUnlock();
     void reminderChecksAndConfirms();
     void usageIsShownOnceWithoutAQuestionWhenSmall();
@@ -263,7 +280,11 @@ void ShellFeaturesTest::viewOnlyRestoreShowsTheArchivesRows()
     QVERIFY(finished.wait(10000));
     QVERIFY(f->settle());
 
-    QCOMPARE(f->session.currentAccountFolder, f->services.paths.tempFolder());
+    // A folder of its own under temp.
+    const QFileInfo viewFolder(QDir::cleanPath(f->session.currentAccountFolder));
+    QCOMPARE(viewFolder.path() + u'/', f->services.paths.tempFolder());
+    QVERIFY(viewFolder.fileName().startsWith(QStringLiteral("view-")));
+    QCOMPARE(f->find<QProgressBar>(QStringLiteral("进度条_读取信息_解压进度"))->value(), 100);
     QCOMPARE(f->salesRows(), 5);
     QVERIFY(f->salesCells(0).contains(QStringLiteral("旧客户4")) || f->salesCells(1).contains(QStringLiteral("旧客户4"))
             || f->salesCells(2).contains(QStringLiteral("旧客户4")));
@@ -281,12 +302,7 @@ void ShellFeaturesTest::refusedRestoreKeepsTheAccountOpenAndUntouched()
     QTemporaryDir dir;
     const QString archive = archiveOfAnotherAccount(dir.path(), 5, QStringLiteral("李四密码"));
     QVERIFY(!archive.isEmpty());
-    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_压缩包地址"))->setText(archive);
-    f->find<QRadioButton>(QStringLiteral("单选框_读取信息_使用"))->setChecked(true);
-    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_密码"))->setText(QStringLiteral("错的"));
-    QSignalSpy finished(f->window->findChild<BackupPanels *>(), &BackupPanels::restoreFinished);
-    f->click(QStringLiteral("按钮_读取信息_确定"));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(f->restore(archive, UseChoice, QStringLiteral("错的")));
 
     QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|数据包的密码错误！原数据没有改动。")});
     QCOMPARE(f->label(QStringLiteral("标签_解压提示")), QStringLiteral("解压提示：\r\n  解压失败！"));
@@ -346,6 +362,37 @@ void ShellFeaturesTest::restoreNeedsAnArchiveAndAChoice()
     QCOMPARE(f->prompter.transcript(), (QStringList{QStringLiteral("提示|源文件不存在！请重新选择"),
                                                     QStringLiteral("提示|请选择查看或将默认路径设置为解压后的路径！")}));
     QVERIFY(f->window->account());
+}
+
+// A view-only restore works on a locked copy of its own, which another ledger's login leaves
+// alone, the next view replaces, the exit backup never archives and the end of the window removes.
+void ShellFeaturesTest::aViewedCopyIsNeverTheAccountsBackup()
+{
+    QTemporaryDir dir;
+    const QString archive = archiveOfAnotherAccount(dir.path(), 5, QStringLiteral("李四密码"));
+    QVERIFY(!archive.isEmpty());
+    const auto view = [&] { return f->restore(archive, ViewChoice, QStringLiteral("李四密码")) && f->settle(); };
+    QVERIFY(view());
+    const QString first = f->session.currentAccountFolder;
+    QVERIFY(view());
+    const QString second = f->session.currentAccountFolder;
+    QVERIFY(second != first);
+    QVERIFY(!QFileInfo::exists(first));
+    QCOMPARE(f->salesRows(), 5);
+
+    // Another ledger logs in meanwhile.
+    QVERIFY(cleanTempFolder(f->services.paths, *f->services.paths.accountFolder(u"王五")));
+    QVERIFY(QFileInfo::exists(second + QStringLiteral("销售详细.edb")));
+
+    QVERIFY(f->find<QRadioButton>(QStringLiteral("单选框_打开自动备份"))->isChecked());
+    f->toolbar(11); // 退出程序
+    const auto archiveOfToday = autoBackupArchivePath(f->services.paths, QStringLiteral("张三"), QDate::currentDate());
+    QVERIFY(archiveOfToday);
+    QVERIFY(!QFileInfo::exists(*archiveOfToday));
+    f->window.reset();
+    QVERIFY(!QFileInfo::exists(second));
+    QVERIFY(!QFileInfo::exists(f->services.paths.tempFolder())
+            || QDir(f->services.paths.tempFolder()).isEmpty());
 }
 
 void ShellFeaturesTest::passwordChangeTakesEffectForTheNextUnlock()
