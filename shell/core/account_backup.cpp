@@ -1,5 +1,7 @@
 #include "shell/core/account_backup.h"
 
+#include "common/engine/table_file.h"
+#include "common/engine/table_protected_copy.h"
 #include "common/store/account.h"
 #include "common/store/ini_file.h"
 #include "common/text/date_text.h"
@@ -13,8 +15,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -53,6 +59,92 @@ bool copyFile(const QString &from, const QString &to, const ZipProgress &progres
         }
     }
     return out.flush();
+}
+
+// Shares of a restore's progress: the extraction takes it to ExtractedPercent, where it stays while
+// the tables open; the re-encryption takes it on to RekeyedPercent, where the swap holds it; 100
+// says that the files are in place.
+constexpr int ExtractedPercent = 30;
+constexpr int RekeyedPercent = 95;
+
+const QString RekeyedSuffix = QStringLiteral(".rekeyed");
+
+// One of the six tables a restore leaves in the target.
+struct RestoredTable {
+    TableId id;
+    QString path;  // the file that is checked: in the work folder, or the target's own
+    bool staged;   // from the work folder (the archive's or a blank one), so it is swapped in
+    std::unique_ptr<RecordTable> open = nullptr; // read-only, once checked
+    QString swapFrom = path; // of a staged table: what the swap puts in the target
+};
+
+// Runs `work(i)` for i in 0 .. count - 1 on up to `threads` threads, the calling one among them.
+void runSideBySide(std::size_t count, std::size_t threads, const std::function<void(std::size_t)> &work)
+{
+    std::atomic<std::size_t> next{0};
+    const auto take = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;)
+            work(i);
+    };
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < std::min(threads, count); ++t) {
+        try {
+            helpers.emplace_back(take);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: fewer at once
+        }
+    }
+    take();
+}
+
+// Writes every staged table of `tables` anew beside itself ("<name>.rekeyed", synced), under a
+// new salt and nonce base and protected with the request's password, unless all of them are in
+// the clear: the archived files carry the nonce space of the account they came from, in which
+// later versions of their records may have been written since. The first table that could not
+// be written, if any; its copy is gone then, the others stay for the work folder's removal.
+std::optional<TableId> rekeyStagedTables(std::vector<RestoredTable> &tables, const RestoreRequest &request,
+                                         const ZipProgress &progress)
+{
+    if (std::none_of(tables.begin(), tables.end(), [](const RestoredTable &t) { return t.open->isProtected(); }))
+        return std::nullopt;
+    std::vector<RestoredTable *> staged;
+    qint64 totalBytes = 0;
+    for (RestoredTable &table : tables) {
+        if (table.staged) {
+            staged.push_back(&table);
+            totalBytes += QFileInfo(table.path).size();
+        }
+    }
+    std::vector<TableError> errors(staged.size(), TableError::None);
+    const auto rewrite = [&] {
+        // Each copy costs a key derivation and its memory, as an open does.
+        runSideBySide(staged.size(), Account::MaxParallelOpens, [&](std::size_t i) {
+            errors[i] = writeProtectedCopy(*staged[i]->open, staged[i]->path + RekeyedSuffix, request.password,
+                                           request.cost);
+        });
+        return true;
+    };
+    // The copies' growth is the progress.
+    const auto tick = [&] {
+        qint64 written = 0;
+        QString current;
+        for (const RestoredTable *table : staged) {
+            const qint64 size = QFileInfo(table->path + RekeyedSuffix).size();
+            written += size;
+            if (current.isEmpty() && size < QFileInfo(table->path).size())
+                current = tableFileName(table->id);
+        }
+        const qint64 share = totalBytes > 0 ? std::min(written, totalBytes) * (RekeyedPercent - ExtractedPercent) / totalBytes : 0;
+        progress(ExtractedPercent + int(share), current);
+    };
+    runWhileTicking(rewrite, progress ? std::function<void()>(tick) : std::function<void()>());
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (errors[i] != TableError::None)
+            return staged[i]->id;
+    }
+    for (RestoredTable *table : staged)
+        table->swapFrom = table->path + RekeyedSuffix;
+    return std::nullopt;
 }
 
 RestoreOutcome outcome(RestoreStatus status, const QString &entry = QString())
@@ -176,45 +268,53 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
         return outcome(RestoreStatus::WriteFailed);
     const QString staging = work->path();
 
-    const ExtractOutcome extracted = extractArchive(request.archivePath, staging, restoreRules(request.limits), progress);
+    const ZipProgress extracting = progress ? ZipProgress([&progress](int percent, const QString &name) {
+        progress(percent * ExtractedPercent / 100, name);
+    })
+                                            : ZipProgress();
+    // Unsynced: the tables are written anew, and the rest is synced before the swap.
+    ExtractRules rules = restoreRules(request.limits);
+    rules.syncFiles = false;
+    const ExtractOutcome extracted = extractArchive(request.archivePath, staging, rules, extracting);
     if (extracted.result != ZipResult::Success)
         return outcome(statusOf(extracted), extracted.entryName);
 
     RestoreOutcome result = outcome(RestoreStatus::Restored);
     // Where each table will come from: the archive, the target's own file, or an empty image.
-    std::vector<std::pair<TableId, QString>> tables;
+    std::vector<RestoredTable> tables;
     for (const TableId id : AllTables) {
         const QString name = tableFileName(id);
         if (extracted.extracted.contains(name)) {
-            tables.emplace_back(id, staging + name);
+            tables.push_back({id, staging + name, true});
         } else if (QFileInfo::exists(target + name)) {
-            tables.emplace_back(id, target + name);
+            tables.push_back({id, target + name, false});
         } else {
             if (!writeEmptyTable(staging + name, id))
                 return outcome(RestoreStatus::WriteFailed, name);
             result.emptyTablesWritten = true;
-            tables.emplace_back(id, staging + name);
+            tables.push_back({id, staging + name, true});
         }
     }
 
     // One key derivation per table, side by side.
     std::vector<std::future<RecordTable::OpenResult>> opening;
-    for (const auto &[id, path] : tables) {
-        opening.push_back(std::async(std::launch::async, [path = path, &request] {
+    for (const RestoredTable &table : tables) {
+        opening.push_back(std::async(std::launch::async, [path = table.path, &request] {
             return RecordTable::open(path, request.password, RecordTable::Access::ReadOnly);
         }));
     }
     std::vector<TableOpenError> opens;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        const TableId id = tables[i].first;
+        const TableId id = tables[i].id;
         // Opening a large table takes a while; the user hears from it meanwhile.
         while (progress && opening[i].wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
-            progress(100, tableFileName(id));
-        const RecordTable::OpenResult opened = opening[i].get();
+            progress(ExtractedPercent, tableFileName(id));
+        RecordTable::OpenResult opened = opening[i].get();
         // Each finished open is a step the user hears of, also when it was ready at once.
         if (progress)
-            progress(100, tableFileName(id));
+            progress(ExtractedPercent, tableFileName(id));
         opens.emplace_back(id, opened.table ? checkOwnFields(*opened.table, id) : opened.error);
+        tables[i].open = std::move(opened.table);
     }
     if (const OpenVerdict verdict = judgeTableOpens(opens); verdict.fault != OpenFault::None) {
         RestoreOutcome refusal = outcome(verdict.fault == OpenFault::WrongPassword ? RestoreStatus::WrongPassword
@@ -225,15 +325,42 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
         return refusal;
     }
 
+    if (const std::optional<TableId> failed = rekeyStagedTables(tables, request, progress)) {
+        RestoreOutcome refusal = outcome(RestoreStatus::WriteFailed, tableFileName(*failed));
+        refusal.table = *failed;
+        return refusal;
+    }
+    for (RestoredTable &table : tables)
+        table.open.reset();
+
     std::vector<FileSwapEntry> entries;
     for (const QString &name : backupFileNames()) {
-        if (QFileInfo::exists(staging + name))
+        const auto table = std::find_if(tables.begin(), tables.end(),
+                                        [&](const RestoredTable &t) { return tableFileName(t.id) == name; });
+        if (table != tables.end()) {
+            if (table->staged)
+                entries.push_back({table->swapFrom, name});
+        } else if (QFileInfo::exists(staging + name)) {
             entries.push_back({staging + name, name});
+        }
     }
     const QString last = entries.empty() ? QString() : entries.back().name;
-    const bool swapped = runWhileTicking([&] { return swapFiles(target, entries, fault) == SwapResult::Done; },
-                                         progress ? std::function<void()>([&] { progress(100, last); })
-                                                  : std::function<void()>());
+    const auto swap = [&] {
+        // The extraction synced nothing: the archived tables written anew are dropped unsynced,
+        // and what goes in as it came out of the archive is synced now.
+        for (const RestoredTable &table : tables) {
+            if (table.staged && table.swapFrom != table.path)
+                QFile::remove(table.path);
+        }
+        for (const FileSwapEntry &entry : entries) {
+            int error = 0;
+            if (!entry.newPath.endsWith(RekeyedSuffix) && !TableFile::openExisting(entry.newPath, false, error).sync())
+                return false;
+        }
+        return swapFiles(target, entries, fault) == SwapResult::Done;
+    };
+    const bool swapped = runWhileTicking(swap, progress ? std::function<void()>([&] { progress(RekeyedPercent, last); })
+                                                        : std::function<void()>());
     if (!swapped)
         return outcome(RestoreStatus::SwapFailed);
     // The work folder goes now rather than on the way out, so that the last report comes after

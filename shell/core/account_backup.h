@@ -64,6 +64,7 @@ struct RestoreRequest {
     QString targetFolder;  // the folder whose files the archive's replace
     QString stagingRoot;   // "temp": on the target's file system, it holds the restore's work folder
     QString password;      // the archive's table password
+    KdfCost cost = KdfCost::standard(); // of the restored tables' new keys
     ExtractRules limits;   // the bounds; names are filled in by restoreRules()
 };
 
@@ -78,11 +79,18 @@ struct RestoreOutcome {
     TableId table = TableId::PurchaseDetail; // the table of WrongPassword and TableDamaged
 };
 
-// The restore's work. The archive is extracted into a fresh work folder of the staging root
-// (TempWorkFolder; only the seven names); a table it lacks keeps the target's file, or, where the target has none either, is
-// written empty without a password. Every table that will be in the target afterwards is opened
-// with the password first; only when all open are the target's files replaced, all or nothing
-// (see swapFiles). Anything short of Restored leaves the target as it was. The work folder is
-// removed at the end; what killed runs left in the staging root goes first.
+// The restore's work. The archive is extracted into a fresh work folder of the staging root (only
+// the seven names). A table it lacks keeps the target's file, or, where the target has none
+// either, is written empty. Every table that will be in the target afterwards is opened with the
+// password first. Then, unless all of them
+// are in the clear, every table coming from the work folder is re-encrypted there under a new
+// salt and nonce base (protected with the password, a blank one included), so that no record
+// ever written again meets the keystream of a version written before the restore or kept in
+// another archive. Only then are the target's files replaced, all or nothing (see swapFiles).
+// Anything short of Restored leaves the target as it was. The work folder is removed at the end;
+// what killed runs left in the staging root goes first.
+//
+// Progress runs from 0 to 100 over the whole restore (the extraction is its first part) and
+// reaches 100 only when the files are in place, so a refusal leaves it where the work stopped.
 RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &progress = {},
                               const SwapFaultPoint &fault = {});

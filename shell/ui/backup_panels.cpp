@@ -341,6 +341,7 @@ void BackupPanels::restoreBackup()
     request.targetFolder = target;
     request.stagingRoot = services.paths.tempFolder();
     request.password = m_passwordEdit->text();
+    request.cost = services.kdfCost;
     m_passwordEdit->clear();
     m_unzipBar->setValue(0);
 

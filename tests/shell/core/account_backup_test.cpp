@@ -1,6 +1,7 @@
 #include "shell/core/account_backup.h"
 
 #include "account_files.h"
+#include "raw_table_files.h"
 
 #include "common/store/ini_file.h"
 
@@ -61,9 +62,30 @@ protected:
     }
 };
 
-TEST_F(AccountBackupTest, BackupAndRestoreRoundTripByteForByte)
+// What a folder's tables hold, read through the engine with `pw` (each record whole, its write
+// counter included), and its other files byte for byte: a restore re-encrypts the tables, so
+// their files differ from the archived ones while their records do not.
+QMap<QString, QByteArray> folderContents(const QString &where, const QString &pw)
 {
-    const auto atBackup = folderSnapshot(folder);
+    QMap<QString, QByteArray> contents = folderSnapshot(where);
+    for (const TableId id : AllTables) {
+        const QString name = tableFileName(id);
+        if (!contents.contains(name))
+            continue;
+        auto opened = RecordTable::open(Paths::tablePath(where, id), pw, RecordTable::Access::ReadOnly);
+        QByteArray records = opened.table ? QByteArray("records:") : QByteArray("does not open");
+        if (opened.table) {
+            for (int n = 1; n <= opened.table->count(); ++n)
+                records += opened.table->read(n).bytes();
+        }
+        contents.insert(name, records);
+    }
+    return contents;
+}
+
+TEST_F(AccountBackupTest, BackupAndRestoreRoundTripRecordForRecord)
+{
+    const auto atBackup = folderContents(folder, password());
     // A work folder a killed backup left must not enter the archive; it goes.
     const QString stale = staging() + QStringLiteral("backup-00000000000000aa/");
     ASSERT_TRUE(QDir().mkpath(stale));
@@ -71,13 +93,16 @@ TEST_F(AccountBackupTest, BackupAndRestoreRoundTripByteForByte)
     backUp();
     EXPECT_FALSE(QFileInfo::exists(stale));
     expectNoStagingLeft();
+    QStringList archived = rawtable::tablesInArchive(archive()).keys();
+    archived.sort();
+    EXPECT_EQ(archived.size(), 6) << archived.join(u' ').toStdString();
 
     changeAccount();
-    ASSERT_NE(folderSnapshot(folder), atBackup);
+    ASSERT_NE(folderContents(folder, password()), atBackup);
     const RestoreOutcome out = restoreArchive(request());
     ASSERT_EQ(out.status, RestoreStatus::Restored);
     EXPECT_FALSE(out.emptyTablesWritten);
-    EXPECT_EQ(folderSnapshot(folder), atBackup);
+    EXPECT_EQ(folderContents(folder, password()), atBackup);
     EXPECT_EQ(openAll(folder, password()), TableError::None);
     expectNoStagingLeft();
 }
@@ -233,7 +258,7 @@ TEST_F(AccountBackupTest, ADamagedTableIsNotAWrongPassword)
 TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWhole)
 {
     backUp();
-    const auto backedUp = folderSnapshot(folder);
+    const auto backedUp = folderContents(folder, password());
     changeAccount();
     const auto before = folderSnapshot(folder);
     // Seven files replaced.
@@ -252,7 +277,7 @@ TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWho
         }
     }
     ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
-    EXPECT_EQ(folderSnapshot(folder), backedUp);
+    EXPECT_EQ(folderContents(folder, password()), backedUp);
 }
 
 TEST_F(AccountBackupTest, ArchivesLackingTables)
@@ -271,7 +296,8 @@ TEST_F(AccountBackupTest, ArchivesLackingTables)
     ASSERT_EQ(out.status, RestoreStatus::Restored);
     EXPECT_FALSE(out.emptyTablesWritten);
     auto after = folderSnapshot(folder);
-    EXPECT_EQ(after.value(QStringLiteral("销售详细.edb")), folderSnapshot(partial).value(QStringLiteral("销售详细.edb")));
+    EXPECT_EQ(folderContents(folder, password()).value(QStringLiteral("销售详细.edb")),
+              folderContents(partial, password()).value(QStringLiteral("销售详细.edb")));
     after.remove(QStringLiteral("销售详细.edb"));
     auto expected = before;
     expected.remove(QStringLiteral("销售详细.edb"));

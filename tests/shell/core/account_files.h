@@ -77,7 +77,8 @@ protected:
         }
     }
 
-    // A restore of `archive` into `target` with `pw`, its work folder in this data root's "temp".
+    // A restore of `archive` into `target` with `pw`, its work folder in this data root's "temp",
+    // the restored tables keyed at the cheapest cost.
     RestoreRequest restoreRequest(const QString &archive, const QString &target, const QString &pw = password()) const
     {
         RestoreRequest r;
@@ -85,6 +86,7 @@ protected:
         r.targetFolder = target;
         r.stagingRoot = paths.tempFolder();
         r.password = pw;
+        r.cost = KdfCost::minimal();
         return r;
     }
 

@@ -306,6 +306,10 @@ void ShellFeaturesTest::refusedRestoreKeepsTheAccountOpenAndUntouched()
 
     QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|数据包的密码错误！原数据没有改动。")});
     QCOMPARE(f->label(QStringLiteral("标签_解压提示")), QStringLiteral("解压提示：\r\n  解压失败！"));
+    // The progress stays where the restore stopped: extracted, not done.
+    const int stoppedAt = f->find<QProgressBar>(QStringLiteral("进度条_读取信息_解压进度"))->value();
+    QVERIFY2(stoppedAt > 0 && stoppedAt < 100, qPrintable(QString::number(stoppedAt)));
+    QCOMPARE(f->label(QStringLiteral("标签_解压进度_提示")), QStringLiteral("解压进度： %1%").arg(stoppedAt));
     QVERIFY(f->window->account());
     QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
     QCOMPARE(f->salesRows(), 3);
