@@ -278,6 +278,9 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
     const ExtractOutcome extracted = extractArchive(request.archivePath, staging, rules, extracting);
     if (extracted.result != ZipResult::Success)
         return outcome(statusOf(extracted), extracted.entryName);
+    if (std::none_of(AllTables.begin(), AllTables.end(),
+                     [&](TableId id) { return extracted.extracted.contains(tableFileName(id)); }))
+        return outcome(RestoreStatus::NoTables);
 
     RestoreOutcome result = outcome(RestoreStatus::Restored);
     // Where each table will come from: the archive, the target's own file, or an empty image.

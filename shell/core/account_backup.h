@@ -54,6 +54,7 @@ enum class RestoreStatus {
     TooLarge,
     Damaged,       // an entry that does not read back whole
     WriteFailed,   // the staging folder refused a file (a full disk)
+    NoTables,      // none of the six tables under its plain name (say, zipped with their folder)
     WrongPassword, // a table does not open with the typed password
     TableDamaged,  // a table that is damaged, foreign or unreadable (the password opens the rest)
     SwapFailed,    // the account's files could not be replaced; they are as they were
@@ -80,9 +81,9 @@ struct RestoreOutcome {
 };
 
 // The restore's work. The archive is extracted into a fresh work folder of the staging root (only
-// the seven names). A table it lacks keeps the target's file, or, where the target has none
-// either, is written empty. Every table that will be in the target afterwards is opened with the
-// password first. Then, unless all of them
+// the seven names); an archive without any of the six tables is refused. A table it lacks keeps
+// the target's file, or, where the target has none either, is written empty. Every table that
+// will be in the target afterwards is opened with the password first. Then, unless all of them
 // are in the clear, every table coming from the work folder is re-encrypted there under a new
 // salt and nonce base (protected with the password, a blank one included), so that no record
 // ever written again meets the keystream of a version written before the restore or kept in

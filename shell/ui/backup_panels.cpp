@@ -71,6 +71,8 @@ std::pair<QString, QString> restoreFailureMessage(const RestoreOutcome &outcome)
         return {Sorry, QStringLiteral("解压失败！压缩包中的文件已经受到破坏，原数据没有改动。")};
     case RestoreStatus::WriteFailed:
         return {Sorry, QStringLiteral("解压失败！磁盘空间不足或无法写入，原数据没有改动。")};
+    case RestoreStatus::NoTables:
+        return {Sorry, QStringLiteral("数据包中没有帐号的数据文件！原数据没有改动。")};
     case RestoreStatus::WrongPassword:
         return {Notice, QStringLiteral("数据包的密码错误！原数据没有改动。")};
     case RestoreStatus::TableDamaged:

@@ -169,6 +169,32 @@ TEST_F(RestoreRekeyTest, RestoredTablesGetNewKeysAndBlanksThePassword)
         EXPECT_EQ(fileBytes(clearView + QString::fromUtf8(name)), bytes) << name.constData();
 }
 
+// The files of an account zipped with their folder, or an archive without any table, are no
+// backup of an account; nothing changes, and the user is told so rather than that the password
+// was wrong.
+TEST_F(RestoreRekeyTest, AnArchiveWithoutTablesAtItsTopIsRefused)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> nested;
+    for (const QString &name : backupFileNames())
+        nested.emplace_back((QStringLiteral("张三/") + name).toUtf8(), fileBytes(folder + name));
+    const std::vector<std::vector<std::pair<QByteArray, QByteArray>>> archives = {
+        nested,
+        {{"程序配置.ini", "[数据备份]\r\n"}},
+        {{"说明.txt", "不是帐号"}},
+    };
+    const auto before = folderSnapshot(folder);
+    for (const auto &entries : archives) {
+        SCOPED_TRACE(entries.front().first.constData());
+        ASSERT_TRUE(writeArchive(entries));
+        EXPECT_EQ(restoreArchive(request(folder)).status, RestoreStatus::NoTables);
+        EXPECT_EQ(folderSnapshot(folder), before);
+        const QString view = root.path() + QStringLiteral("/查看/");
+        ASSERT_TRUE(QDir().mkpath(view));
+        EXPECT_EQ(restoreArchive(request(view)).status, RestoreStatus::NoTables);
+        EXPECT_TRUE(QDir(view).isEmpty());
+    }
+}
+
 // The progress covers the whole restore: it never goes back, and it reaches 100 only once the
 // files are in place, so a refusal leaves it where the work stopped.
 TEST_F(RestoreRekeyTest, ProgressReachesItsEndOnlyWithTheRestore)

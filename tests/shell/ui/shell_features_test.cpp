@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <zip.h>
+
 namespace {
 
 // The main window with the ledgers and the shell's features over an account 张三 with a few
@@ -134,6 +136,7 @@ private slots:
     void restoreRefusalsNameTheirCause_data();
     void restoreRefusalsNameTheirCause();
     void restoreNeedsAnArchiveAndAChoice();
+    void anArchiveOfAFolderIsNoBackupOfAnAccount();
     void aViewedCopyIsNeverTheAccountsBackup();
     void passwordChangeTakesEffectForTheNextUnlock();
     void reminderChecksAndConfirms();
@@ -366,6 +369,31 @@ void ShellFeaturesTest::restoreNeedsAnArchiveAndAChoice()
     QCOMPARE(f->prompter.transcript(), (QStringList{QStringLiteral("提示|源文件不存在！请重新选择"),
                                                     QStringLiteral("提示|请选择查看或将默认路径设置为解压后的路径！")}));
     QVERIFY(f->window->account());
+}
+
+void ShellFeaturesTest::anArchiveOfAFolderIsNoBackupOfAnAccount()
+{
+    // An account's files zipped together with their folder.
+    QTemporaryDir dir;
+    const QString account = dir.path() + QStringLiteral("/李四/");
+    QVERIFY(QDir().mkpath(account));
+    QCOMPARE(createMissingTables(account, QStringLiteral("李四密码"), KdfCost::minimal()).error, TableError::None);
+    const QString archive = dir.path() + QStringLiteral("/李四.zip");
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(z);
+    for (const TableId id : AllTables) {
+        const QByteArray path = QFile::encodeName(account + tableFileName(id));
+        const QByteArray name = (QStringLiteral("李四/") + tableFileName(id)).toUtf8();
+        QVERIFY(zip_file_add(z, name.constData(), zip_source_file(z, path.constData(), 0, -1), ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
+    QVERIFY(f->restore(archive, UseChoice, QStringLiteral("李四密码")));
+
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("抱歉|数据包中没有帐号的数据文件！原数据没有改动。")});
+    QVERIFY(f->window->account());
+    QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
+    QCOMPARE(f->session.currentAccountFolder, f->data.folder());
 }
 
 // A view-only restore works on a locked copy of its own, which another ledger's login leaves
