@@ -1,6 +1,5 @@
 #include "shell/ui/backup_panels.h"
 
-#include "common/text/date_text.h"
 #include "common/ui/pressable_label.h"
 #include "shell/core/session_folders.h"
 #include "shell/core/temp_work_folder.h"
@@ -212,8 +211,8 @@ void BackupPanels::saveBackup()
     if (m_window.busyLock().isBusy())
         return;
     ShellServices &services = m_window.services();
-    if (m_nameEdit->text().isEmpty())
-        m_nameEdit->setText(dateText(QDate::currentDate()));
+    // An empty name becomes today's date below, once the backup really starts: filled in now, a
+    // name typed before the next try would be appended to the date.
     if (m_folderEdit->text().isEmpty()) {
         services.prompter.message(Notice, QStringLiteral("请选择保存地址！"));
         return;

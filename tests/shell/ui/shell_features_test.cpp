@@ -265,7 +265,19 @@ void ShellFeaturesTest::backupWithoutAFolderAsksForOne()
     f->click(QStringLiteral("按钮_保存信息_保存"));
     QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|请选择保存地址！")});
     QVERIFY(!f->window->busyLock().isBusy());
-    QCOMPARE(f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"))->text(), dateText(QDate::currentDate()));
+    // Nothing was saved, so the name box is as the user left it; a name typed now is the whole
+    // name of the archive, not an addition to today's date.
+    auto *name = f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"));
+    QVERIFY(name->text().isEmpty());
+    name->setText(QStringLiteral("bk1"));
+    QTemporaryDir target;
+    f->find<QLineEdit>(QStringLiteral("编辑框_保存地址"))->setText(target.path());
+    QSignalSpy finished(f->window->findChild<BackupPanels *>(), &BackupPanels::backupFinished);
+    f->click(QStringLiteral("按钮_保存信息_保存"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(name->text(), QStringLiteral("bk1.zip"));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("bk1.zip")});
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|请选择保存地址！")});
 }
 
 void ShellFeaturesTest::viewOnlyRestoreShowsTheArchivesRows()
