@@ -8,6 +8,7 @@
 #include "shell/core/temp_work_folder.h"
 
 #include "account_files.h"
+#include "killed_child.h"
 #include "raw_table_files.h"
 
 #include <QElapsedTimer>
@@ -17,9 +18,6 @@
 #include <iostream>
 #include <random>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -123,27 +121,17 @@ TEST_F(RestoreCrashTest, AKilledRestoreLeavesTheOldOrTheNewTablesWholeAndProtect
     for (int round = 0; round < 40; ++round) {
         // The child's first restore changes the account, so that kills before and after the
         // moment it counts both leave something to tell apart.
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeEnds[0]);
-            if (current == sideA)
-                restoreUntilKilled(request(u'乙'), request(u'甲'), pipeEnds[1]);
-            restoreUntilKilled(request(u'甲'), request(u'乙'), pipeEnds[1]);
-        }
-        close(pipeEnds[1]);
+        const bool firstSide = current != sideA;
+        KilledChild child([&](int done) {
+            restoreUntilKilled(request(firstSide ? u'甲' : u'乙'), request(firstSide ? u'乙' : u'甲'), done);
+        });
+        ASSERT_TRUE(child.started());
         if (random() % 2 == 0) {
-            char byte = 0;
-            ASSERT_EQ(read(pipeEnds[0], &byte, 1), 1) << "round " << round;
+            ASSERT_TRUE(child.waitForStep()) << "round " << round;
         }
         usleep(useconds_t(random() % spreadUs));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        close(pipeEnds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " exit " << WEXITSTATUS(status);
+        // A child that stopped on its own could not restore.
+        ASSERT_TRUE(child.killAndReap()) << "round " << round;
         for (const QString &work : QDir(paths.tempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (!QDir(paths.tempFolder() + work).entryList({QStringLiteral("*.rekeyed")}, QDir::Files).isEmpty()) {
                 ++killedWhileRekeying;

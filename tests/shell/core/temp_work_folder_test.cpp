@@ -6,6 +6,7 @@
 #include "shell/core/temp_work_folder.h"
 
 #include "account_files.h"
+#include "killed_child.h"
 
 #include <QElapsedTimer>
 
@@ -192,19 +193,11 @@ TEST_F(TempCleaningTest, AKilledViewersFolderGoesLaterALiveOneNever)
 
     std::mt19937 random(31337);
     for (int round = 0; round < 30; ++round) {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeEnds[0]);
-            viewUntilKilled(request, temp(), pipeEnds[1]);
-        }
-        close(pipeEnds[1]);
+        KilledChild child([&](int ready) { viewUntilKilled(request, temp(), ready); });
+        ASSERT_TRUE(child.started());
         const bool waitForView = round % 3 == 0;
         if (waitForView) {
-            char byte = 0;
-            ASSERT_EQ(read(pipeEnds[0], &byte, 1), 1) << "round " << round;
+            ASSERT_TRUE(child.waitForStep()) << "round " << round;
             // Logins of other ledgers while the view stands.
             for (int login = 0; login < 2; ++login)
                 cleanTempFolder(paths, otherAccount());
@@ -215,11 +208,7 @@ TEST_F(TempCleaningTest, AKilledViewersFolderGoesLaterALiveOneNever)
         } else {
             usleep(useconds_t(random() % 60000));
         }
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        close(pipeEnds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " exit " << WEXITSTATUS(status);
+        ASSERT_TRUE(child.killAndReap()) << "round " << round;
 
         EXPECT_TRUE(cleanTempFolder(paths, otherAccount())) << "round " << round;
         EXPECT_FALSE(QFileInfo::exists(temp())) << "round " << round << ": " << entriesOf(temp()).join(u' ').toStdString();
