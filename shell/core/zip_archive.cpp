@@ -447,14 +447,15 @@ ExtractOutcome extractArchive(const QString &archivePath, const QString &targetF
         if (!out.flush())
             return refuse(ExtractRefusal::WriteFailed, entry.name);
         out.close();
-        if (!syncFileReporting(folder + entry.name, progress, std::max(lastPercent, 0), entry.name))
+        if (rules.syncFiles && !syncFileReporting(folder + entry.name, progress, std::max(lastPercent, 0), entry.name))
             return refuse(ExtractRefusal::WriteFailed, entry.name);
         if (progress)
             progress(std::max(lastPercent, 0), entry.name);
         sinceReport.start();
         outcome.extracted << entry.name;
     }
-    syncFolderOf(folder + u'.');
+    if (rules.syncFiles)
+        syncFolderOf(folder + u'.');
     if (progress)
         progress(100, taken.empty() ? QString() : taken.back().name);
     outcome.result = ZipResult::Success;

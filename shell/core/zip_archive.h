@@ -40,6 +40,8 @@ struct ExtractRules {
     qint64 maxFileBytes = 2LL * 1024 * 1024 * 1024;
     qint64 maxTotalBytes = 4LL * 1024 * 1024 * 1024;
     QHash<QString, qint64> maxBytesOfName;    // tighter bounds for single names
+    // false: the files are not synced, for a caller that writes them anew or syncs what it keeps
+    bool syncFiles = true;
 
     qint64 maxBytesOf(const QString &name) const;
 };
@@ -63,9 +65,9 @@ struct ExtractOutcome {
 };
 
 // Extracts the accepted entries of `archivePath` (a regular file: anything else is NotAnArchive)
-// into the existing, empty folder `targetFolder`,
-// each as a new 0600 file under its plain name. The whole archive is checked before anything is
-// written; a refusal midway leaves the files written so far for the caller to discard with the
+// into the existing, empty folder `targetFolder`, each as a new 0600 file under its plain name,
+// synced (with the folder) unless the rules say otherwise. The whole archive is checked before
+// anything is written; a refusal midway leaves the files written so far for the caller to discard with the
 // folder. BadArguments for an empty path or a missing target folder.
 ExtractOutcome extractArchive(const QString &archivePath, const QString &targetFolder, const ExtractRules &rules,
                               const ZipProgress &progress = {});

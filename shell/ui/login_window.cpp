@@ -388,7 +388,7 @@ void LoginWindow::handOver(MainWindow *mainWindow, const QString &accountName, c
     m_passwordEdit->clear();
     deleteLater();
 
-    removeTempFolder(m_services.paths, accountFolder);
+    cleanTempFolder(m_services.paths, accountFolder);
 
     if (timing.mainWindowFadeInStepUs > 0)
         mainWindow->setWindowOpacity(1.0 / 255.0);

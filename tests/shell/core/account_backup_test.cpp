@@ -1,6 +1,7 @@
 #include "shell/core/account_backup.h"
 
 #include "account_files.h"
+#include "raw_table_files.h"
 
 #include "common/store/ini_file.h"
 #include "tests/support/fifo_watchdog.h"
@@ -51,7 +52,7 @@ TEST(BackupNamesTest, ArchiveNameAndPath)
 
 class AccountBackupTest : public AccountFilesTest {
 protected:
-    QString staging() const { return paths.tempFolder() + QStringLiteral("张三/"); }
+    QString staging() const { return paths.tempFolder(); }
     QString archive() const { return root.path() + QStringLiteral("/备份.zip"); }
 
     void backUp()
@@ -59,15 +60,7 @@ protected:
         ASSERT_EQ(saveBackupArchive(folder, staging(), archive()).result, ZipResult::Success);
     }
 
-    RestoreRequest request(const QString &pw = password()) const
-    {
-        RestoreRequest r;
-        r.archivePath = archive();
-        r.targetFolder = folder;
-        r.stagingRoot = paths.tempFolder();
-        r.password = pw;
-        return r;
-    }
+    RestoreRequest request(const QString &pw = password()) const { return restoreRequest(archive(), folder, pw); }
 
     // Appends one more record to 销售详细, so that the account differs from its backup.
     void changeAccount()
@@ -80,26 +73,52 @@ protected:
 
     void expectNoStagingLeft()
     {
-        const QStringList left = QDir(paths.tempFolder()).entryList({QStringLiteral("restore-*")}, QDir::Dirs);
+        const QStringList left = QDir(paths.tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     }
 };
 
-TEST_F(AccountBackupTest, BackupAndRestoreRoundTripByteForByte)
+// What a folder's tables hold, read through the engine with `pw` (each record whole, its write
+// counter included), and its other files byte for byte: a restore re-encrypts the tables, so
+// their files differ from the archived ones while their records do not.
+QMap<QString, QByteArray> folderContents(const QString &where, const QString &pw)
 {
-    const auto atBackup = folderSnapshot(folder);
-    // A stale file of another run in the staging folder must not enter the archive.
-    ASSERT_TRUE(QDir().mkpath(staging()));
-    ASSERT_TRUE(writeFile(staging() + QStringLiteral("陈旧.edb"), "stale"));
+    QMap<QString, QByteArray> contents = folderSnapshot(where);
+    for (const TableId id : AllTables) {
+        const QString name = tableFileName(id);
+        if (!contents.contains(name))
+            continue;
+        auto opened = RecordTable::open(Paths::tablePath(where, id), pw, RecordTable::Access::ReadOnly);
+        QByteArray records = opened.table ? QByteArray("records:") : QByteArray("does not open");
+        if (opened.table) {
+            for (int n = 1; n <= opened.table->count(); ++n)
+                records += opened.table->read(n).bytes();
+        }
+        contents.insert(name, records);
+    }
+    return contents;
+}
+
+TEST_F(AccountBackupTest, BackupAndRestoreRoundTripRecordForRecord)
+{
+    const auto atBackup = folderContents(folder, password());
+    // A work folder a killed backup left must not enter the archive; it goes.
+    const QString stale = staging() + QStringLiteral("backup-00000000000000aa/");
+    ASSERT_TRUE(QDir().mkpath(stale));
+    ASSERT_TRUE(writeFile(stale + QStringLiteral("陈旧.edb"), "stale"));
     backUp();
-    EXPECT_FALSE(QFileInfo::exists(staging() + QStringLiteral("陈旧.edb")));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    expectNoStagingLeft();
+    QStringList archived = rawtable::tablesInArchive(archive()).keys();
+    archived.sort();
+    EXPECT_EQ(archived.size(), 6) << archived.join(u' ').toStdString();
 
     changeAccount();
-    ASSERT_NE(folderSnapshot(folder), atBackup);
+    ASSERT_NE(folderContents(folder, password()), atBackup);
     const RestoreOutcome out = restoreArchive(request());
     ASSERT_EQ(out.status, RestoreStatus::Restored);
     EXPECT_FALSE(out.emptyTablesWritten);
-    EXPECT_EQ(folderSnapshot(folder), atBackup);
+    EXPECT_EQ(folderContents(folder, password()), atBackup);
     EXPECT_EQ(openAll(folder, password()), TableError::None);
     expectNoStagingLeft();
 }
@@ -132,7 +151,7 @@ TEST_F(AccountBackupTest, AStagingFolderThatIsALinkIsReplacedNotFollowed)
     const QString elsewhere = root.path() + QStringLiteral("/别处/");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("keep.txt"), "keep"));
-    ASSERT_TRUE(QDir().mkpath(paths.tempFolder()));
+    ASSERT_TRUE(QDir().mkpath(paths.dataRoot()));
     ASSERT_TRUE(QFile::link(elsewhere, QDir::cleanPath(staging())));
     backUp();
     EXPECT_EQ(folderSnapshot(elsewhere).keys(), QStringList{QStringLiteral("keep.txt")});
@@ -261,7 +280,7 @@ TEST_F(AccountBackupTest, BackupsOfAnAccountWithoutAUsableSettingsFileRestore)
             SCOPED_TRACE(testing::Message() << kind << " " << writer);
             ASSERT_TRUE(make());
             const FifoWatchdog watchdog(settings);
-            const auto atBackup = folderSnapshot(folder);
+            const auto atBackup = folderContents(folder, password());
             const std::optional<bool> leftOut = write();
             ASSERT_TRUE(leftOut);
             EXPECT_TRUE(*leftOut);
@@ -270,7 +289,7 @@ TEST_F(AccountBackupTest, BackupsOfAnAccountWithoutAUsableSettingsFileRestore)
 
             changeAccount();
             ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
-            EXPECT_EQ(folderSnapshot(folder), atBackup);
+            EXPECT_EQ(folderContents(folder, password()), atBackup);
             EXPECT_FALSE(watchdog.fired());
         }
     }
@@ -286,10 +305,10 @@ TEST_F(AccountBackupTest, AMissingSettingsFileIsNoFailedCopy)
     EXPECT_FALSE(out.settingsLeftOut);
     EXPECT_EQ(archiveNames(archive()).size(), 6);
     ASSERT_TRUE(writeFile(Paths::settingsPath(folder), "[a]\r\nb=c\r\n"));
-    const auto before = folderSnapshot(folder);
+    const auto before = folderContents(folder, password());
     changeAccount();
     ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
-    EXPECT_EQ(folderSnapshot(folder), before);
+    EXPECT_EQ(folderContents(folder, password()), before);
 }
 
 // A restore reads nothing that could hold it up: an archive path or a kept table of the account
@@ -367,7 +386,7 @@ TEST_F(AccountBackupTest, ADamagedTableIsNotAWrongPassword)
 TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWhole)
 {
     backUp();
-    const auto backedUp = folderSnapshot(folder);
+    const auto backedUp = folderContents(folder, password());
     changeAccount();
     const auto before = folderSnapshot(folder);
     // Seven files replaced.
@@ -386,7 +405,7 @@ TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWho
         }
     }
     ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
-    EXPECT_EQ(folderSnapshot(folder), backedUp);
+    EXPECT_EQ(folderContents(folder, password()), backedUp);
 }
 
 TEST_F(AccountBackupTest, ArchivesLackingTables)
@@ -405,14 +424,15 @@ TEST_F(AccountBackupTest, ArchivesLackingTables)
     ASSERT_EQ(out.status, RestoreStatus::Restored);
     EXPECT_FALSE(out.emptyTablesWritten);
     auto after = folderSnapshot(folder);
-    EXPECT_EQ(after.value(QStringLiteral("销售详细.edb")), folderSnapshot(partial).value(QStringLiteral("销售详细.edb")));
+    EXPECT_EQ(folderContents(folder, password()).value(QStringLiteral("销售详细.edb")),
+              folderContents(partial, password()).value(QStringLiteral("销售详细.edb")));
     after.remove(QStringLiteral("销售详细.edb"));
     auto expected = before;
     expected.remove(QStringLiteral("销售详细.edb"));
     EXPECT_EQ(after, expected);
 
     // Into an empty viewing folder: the five are written empty.
-    const QString view = paths.tempFolder();
+    const QString view = root.path() + QStringLiteral("/查看/");
     ASSERT_TRUE(QDir().mkpath(view));
     RestoreRequest r = request();
     r.targetFolder = view;

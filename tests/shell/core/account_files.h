@@ -2,6 +2,7 @@
 
 #include "common/store/account.h"
 #include "common/store/paths.h"
+#include "shell/core/account_backup.h"
 #include "shell/core/account_setup.h"
 #include "shell/core/file_swap.h"
 
@@ -76,6 +77,19 @@ protected:
                 ASSERT_EQ(table.append(values), TableError::None);
             }
         }
+    }
+
+    // A restore of `archive` into `target` with `pw`, its work folder in this data root's "temp",
+    // the restored tables keyed at the cheapest cost.
+    RestoreRequest restoreRequest(const QString &archive, const QString &target, const QString &pw = password()) const
+    {
+        RestoreRequest r;
+        r.archivePath = archive;
+        r.targetFolder = target;
+        r.stagingRoot = paths.tempFolder();
+        r.password = pw;
+        r.cost = KdfCost::minimal();
+        return r;
     }
 
     // Opens every table of `where` with `pw`; the first failure, or None.
