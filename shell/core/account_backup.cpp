@@ -298,7 +298,7 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
     // cannot be settled keeps the target as it is (no new swap may start over its journal). What
     // killed restores left in the staging root goes.
     if (const SwapRecovery recovery = recoverFileSwap(target); !recovery)
-        return outcome(RestoreStatus::SwapFailed, recovery.stuckName);
+        return outcome(RestoreStatus::EarlierSwapUnsettled, recovery.stuckName);
     removeStaleWorkFolders(request.stagingRoot);
     const std::unique_ptr<TempWorkFolder> work = TempWorkFolder::create(request.stagingRoot, u"restore");
     if (!work)
@@ -385,6 +385,7 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
         }
     }
     const QString last = entries.empty() ? QString() : entries.back().name;
+    SwapResult swapResult = SwapResult::Abandoned;
     const auto swap = [&] {
         // The extraction synced nothing: the archived tables written anew are dropped unsynced,
         // and what goes in as it came out of the archive is synced now.
@@ -397,12 +398,13 @@ RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &
             if (!entry.newPath.endsWith(RekeyedSuffix) && !TableFile::openExisting(entry.newPath, false, error).sync())
                 return false;
         }
-        return swapFiles(target, entries, fault) == SwapResult::Done;
+        swapResult = swapFiles(target, entries, fault);
+        return swapResult == SwapResult::Done;
     };
     const bool swapped = runWhileTicking(swap, progress ? std::function<void()>([&] { progress(RekeyedPercent, last); })
                                                         : std::function<void()>());
     if (!swapped)
-        return outcome(RestoreStatus::SwapFailed);
+        return outcome(swapResult == SwapResult::Unsettled ? RestoreStatus::SwapUnsettled : RestoreStatus::SwapFailed);
     // The work folder goes now rather than on the way out, so that the last report comes after
     // the last piece of work.
     QDir(staging).removeRecursively();

@@ -68,6 +68,12 @@ enum class RestoreStatus {
     WrongPassword, // a table does not open with the typed password
     TableDamaged,  // a table that is damaged, foreign or unreadable (the password opens the rest)
     SwapFailed,    // the account's files could not be replaced; they are as they were
+    // An earlier restore, password change or split was cut short and cannot be settled now (a
+    // file held by another program, named by entryName): nothing was replaced.
+    EarlierSwapUnsettled,
+    // This restore's replacement failed midway and an old file could not be put back: the journal
+    // stays, and the next login puts the old files back once the obstacle is gone.
+    SwapUnsettled,
 };
 
 struct RestoreRequest {

@@ -70,7 +70,9 @@ QString unsettledSwapMessage(const SwapRecovery &recovery, RetryStep retry)
                 what = QStringLiteral("数据表“%1”").arg(tableName(id));
         }
     }
-    const QString again = retry == RetryStep::LogIn ? QStringLiteral("重新登录") : QStringLiteral("重新解锁");
+    const QString again = retry == RetryStep::LogIn    ? QStringLiteral("重新登录")
+                          : retry == RetryStep::Unlock ? QStringLiteral("重新解锁")
+                                                       : QStringLiteral("再试");
     return QStringLiteral("上次恢复备份或修改密码没有完成，%1无法还原！请关闭可能正在使用帐号文件夹中文件的程序"
                           "（如杀毒软件、同步软件）后%2。")
         .arg(what, again);

@@ -42,7 +42,7 @@ TableError checkOwnFields(const RecordTable &table, TableId id);
 QString damagedTableMessage(TableId id);
 QString unreadableTableMessage(TableId id);
 
-// What the login and the unlock say when a restore, password change or split that was cut short
-// cannot be settled (a file held by another program): the file named, and what to do.
-enum class RetryStep { LogIn, Unlock };
+// What the login, the unlock and the restore say when a restore, password change or split that
+// was cut short cannot be settled (a file held by another program): the file named, and what to do.
+enum class RetryStep { LogIn, Unlock, TryAgain };
 QString unsettledSwapMessage(const SwapRecovery &recovery, RetryStep retry);

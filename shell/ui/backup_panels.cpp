@@ -1,6 +1,7 @@
 #include "shell/ui/backup_panels.h"
 
 #include "common/ui/pressable_label.h"
+#include "shell/core/account_open_check.h"
 #include "shell/core/session_folders.h"
 #include "shell/core/temp_work_folder.h"
 #include "shell/ui/auto_backup_window.h"
@@ -79,6 +80,11 @@ std::pair<QString, QString> restoreFailureMessage(const RestoreOutcome &outcome)
                            .arg(tableName(outcome.table))};
     case RestoreStatus::SwapFailed:
         return {Sorry, QStringLiteral("替换数据文件失败！原数据没有改动，请重启程序后再试！")};
+    case RestoreStatus::EarlierSwapUnsettled:
+        return {Sorry, unsettledSwapMessage(SwapRecovery{false, outcome.entryName}, RetryStep::TryAgain)};
+    case RestoreStatus::SwapUnsettled:
+        return {Sorry, QStringLiteral("替换数据文件没有完成，原来的数据文件没能放回！请关闭可能正在使用帐号文件夹中文件的程序"
+                                      "（如杀毒软件、同步软件），然后退出程序并重新登录，程序会放回原来的数据文件。")};
     case RestoreStatus::Restored:
         break;
     }

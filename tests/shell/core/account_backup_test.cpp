@@ -354,7 +354,7 @@ TEST_F(AccountBackupTest, AnUnsettledSwapRefusesTheRestoreAtOnce)
 
     int reports = 0;
     const RestoreOutcome out = restoreArchive(request(), [&](int, const QString &) { ++reports; });
-    EXPECT_EQ(out.status, RestoreStatus::SwapFailed);
+    EXPECT_EQ(out.status, RestoreStatus::EarlierSwapUnsettled);
     EXPECT_EQ(out.entryName, QStringLiteral("销售详细.edb"));
     EXPECT_EQ(reports, 0); // nothing was extracted
     EXPECT_EQ(folderSnapshot(folder), before);
@@ -381,6 +381,37 @@ TEST_F(AccountBackupTest, ADamagedTableIsNotAWrongPassword)
     EXPECT_EQ(out.status, RestoreStatus::WrongPassword);
     EXPECT_EQ(folderSnapshot(folder), before);
     expectNoStagingLeft();
+}
+
+// A replacement that fails midway and cannot put an old table back is no "nothing changed": the
+// journal stays, and the next login puts the old tables back once the obstacle is gone.
+TEST_F(AccountBackupTest, AReplacementThatCannotBeUndoneSaysSo)
+{
+    backUp();
+    changeAccount();
+    const auto before = folderContents(folder, password());
+    QString obstacle;
+    const auto obstruct = [&](SwapStep step, int entry) {
+        if (step != SwapStep::SetAsideOld || entry != 1)
+            return FaultAction::Proceed;
+        // The first file is swapped: its new file can go nowhere (the work folder is gone), and its
+        // old one not back over what now stands in its place.
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("*.swap-old")}, QDir::Files);
+        EXPECT_EQ(aside.size(), 1);
+        obstacle = folder + aside.value(0).chopped(int(qstrlen(".swap-old")));
+        for (const QString &work : QDir(paths.tempFolder()).entryList({QStringLiteral("restore-*")}, QDir::Dirs))
+            EXPECT_TRUE(QDir(paths.tempFolder() + work).removeRecursively());
+        EXPECT_TRUE(QFile::remove(obstacle));
+        EXPECT_TRUE(QDir().mkpath(obstacle + QStringLiteral("/inside")));
+        return FaultAction::Fail;
+    };
+    EXPECT_EQ(restoreArchive(request(), {}, obstruct).status, RestoreStatus::SwapUnsettled);
+    EXPECT_TRUE(QFileInfo::exists(folder + Paths::swapJournalName()));
+    EXPECT_FALSE(recoverFileSwap(folder));
+
+    ASSERT_TRUE(QDir(obstacle).removeRecursively());
+    ASSERT_TRUE(recoverFileSwap(folder));
+    EXPECT_EQ(folderContents(folder, password()), before);
 }
 
 TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWhole)
