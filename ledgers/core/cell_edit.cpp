@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <span>
 #include <utility>
 
 namespace {
@@ -26,22 +27,17 @@ struct FieldWrite {
     FieldValue value;
 };
 
-// Checks every value first, then writes them in order; stops at the first refused write.
+// Writes every value into the record at once: all of them or, when one is refused, none, also
+// across a kill.
 TableError writeAll(RecordTable &table, int record, const std::vector<FieldWrite> &writes)
 {
+    std::vector<int> fields;
+    std::vector<FieldValue> values;
     for (const FieldWrite &write : writes) {
-        if (write.field < 0)
-            return TableError::NoSuchField;
-        const TableError refused = table.checkValue(write.field, write.value);
-        if (refused != TableError::None)
-            return refused;
+        fields.push_back(write.field);
+        values.push_back(write.value);
     }
-    for (const FieldWrite &write : writes) {
-        const TableError error = table.writeField(record, write.field, write.value);
-        if (error != TableError::None)
-            return error;
-    }
-    return TableError::None;
+    return table.writeFieldsInRecords(std::span<const int>(&record, 1), fields, values);
 }
 
 // The row cells `columns` of `record` as a load would show them.
