@@ -107,17 +107,25 @@ std::vector<bool> thinnedLabels(const std::vector<double> &widths, double slot, 
     const auto left = [&](int i) { return labelLeft(chart, i, slot, widths[std::size_t(i)]); };
     const auto right = [&](int i) { return left(i) + widths[std::size_t(i)]; };
     drawn[std::size_t(anchor)] = true;
-    // Outwards from the anchor: each label must clear the last one kept on its side.
+    // The first and the last bar keep their labels where these clear the anchor's; the labels
+    // between, every stride-th outwards from the anchor, must clear the last one kept on their
+    // side and the end's.
+    const bool firstDrawn = anchor > 0 && right(0) <= left(anchor) + Hair;
+    const bool lastDrawn = anchor < count - 1 && left(count - 1) >= right(anchor) - Hair;
+    drawn[0] = drawn[0] || firstDrawn;
+    drawn[std::size_t(count - 1)] = drawn[std::size_t(count - 1)] || lastDrawn;
     double edge = left(anchor);
-    for (int i = anchor - stride; i >= 0; i -= stride) {
-        if (right(i) <= edge + Hair) {
+    const double leftEnd = firstDrawn ? right(0) : -1e300;
+    for (int i = anchor - stride; i > 0; i -= stride) {
+        if (right(i) <= edge + Hair && left(i) >= leftEnd - Hair) {
             drawn[std::size_t(i)] = true;
             edge = left(i);
         }
     }
     edge = right(anchor);
-    for (int i = anchor + stride; i < count; i += stride) {
-        if (left(i) >= edge - Hair) {
+    const double rightEnd = lastDrawn ? left(count - 1) : 1e300;
+    for (int i = anchor + stride; i < count - 1; i += stride) {
+        if (left(i) >= edge - Hair && right(i) <= rightEnd + Hair) {
             drawn[std::size_t(i)] = true;
             edge = right(i);
         }

@@ -54,9 +54,10 @@ double labelLeft(const LabelRoom &room, int index, double slot, double width);
 // label count when not even two labels fit (the anchor's alone is drawn).
 int labelStride(const std::vector<double> &widths, double slot, int anchor);
 
-// Which labels a chart of too many bars draws: every labelStride-th, counted both ways from the
-// anchor, whose label is always drawn. A label pushed in from the chart's edge that would then
-// meet its neighbour nearer the anchor is left out.
+// Which labels a chart of too many bars draws: the anchor's always, the first and the last bar's
+// unless they would meet the anchor's, and every labelStride-th between, counted both ways from
+// the anchor. A label between that would meet the label of an end (pushed in from the chart's
+// edge) gives way to it.
 std::vector<bool> thinnedLabels(const std::vector<double> &widths, double slot, int anchor);
 
 // How a bar's value label is drawn over its bar.

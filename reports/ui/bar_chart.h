@@ -24,8 +24,8 @@ class QGraphicsTextItem;
 // fits its slot: a figure too wide for its slot stands upright over its bar (the value axis rises
 // to give it room), bar labels too wide for one row go on two staggered rows, and a label still
 // too wide is cut short with "…". Only a chart of hundreds of bars thins its labels to every k-th
-// bar, counted from the tallest, which always keeps both labels (the list beside the chart holds
-// every figure). A tooltip over a bar or its labels shows the bar's whole label and value. A
+// bar, counted from the tallest, which always keeps both labels, as the first and the last bar do
+// (the list beside the chart holds every figure). A tooltip over a bar or its labels shows the bar's whole label and value. A
 // chart without bars shows no labels.
 //
 // Thread rules: UI thread only.

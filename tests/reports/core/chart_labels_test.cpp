@@ -111,20 +111,24 @@ TEST(ChartLabelsTest, ThinnedLabelsAreCountedFromTheTallestBarAndStandApart)
         int stride;
         std::vector<int> drawn;
     };
-    std::vector<int> ranking = everyFrom(16, 8, 200);
+    // every 8th stands apart; the first label, pushed in to 0..40, makes bar 8's give way, and
+    // the last, pushed in to 960..1000, bar 192's
+    std::vector<int> ranking = everyFrom(16, 8, 185);
     ranking.insert(ranking.begin(), 0);
+    ranking.push_back(199);
     const std::vector<Case> cases{
         {"no labels", {}, 10, -1, 1, {}},
         {"all fit their slots", std::vector<double>(10, 50), 50, 0, 1, everyFrom(0, 1, 10)},
-        {"one too wide", {50, 51, 50, 50}, 50, 0, 2, {0, 2}},
-        // every 8th stands apart, but the first label, pushed in to 0..40, makes bar 8's give way
+        // the last bar keeps its label beside bar 2's
+        {"one too wide", {50, 51, 50, 50}, 50, 0, 2, {0, 2, 3}},
         {"a ranking of 200", std::vector<double>(200, 40), 5, 0, 8, ranking},
-        // counted both ways from the tallest bar; the last one, pushed in, just clears bar 9's
-        {"twelve months, the sixth tallest", std::vector<double>(12, 100), 60, 5, 2, {1, 3, 5, 7, 9, 11}},
-        // narrower: pushed in, bar 11's label would meet bar 9's, which is nearer the tallest
-        {"twelve months, narrower", std::vector<double>(12, 100), 55, 5, 2, {1, 3, 5, 7, 9}},
+        // counted both ways from the tallest bar; the first, pushed in, takes bar 1's room, the
+        // last, pushed in, just clears bar 9's
+        {"twelve months, the sixth tallest", std::vector<double>(12, 100), 60, 5, 2, {0, 3, 5, 7, 9, 11}},
+        // narrower: pushed in, bar 11's label would meet bar 9's, which gives way to the end
+        {"twelve months, narrower", std::vector<double>(12, 100), 55, 5, 2, {0, 3, 5, 7, 11}},
         // only the drawn ones count: the wide label at 1 is skipped at stride 2
-        {"skipped labels do not count", {10, 500, 10, 10}, 25, 0, 2, {0, 2}},
+        {"skipped labels do not count", {10, 500, 10, 10}, 25, 0, 2, {0, 2, 3}},
         {"even the tallest's alone is too wide", {500, 10}, 50, 0, 2, {0}},
         // pushed in over the whole chart, the tallest's label leaves room for no other
         {"the tallest last, as wide as the chart", {10, 10, 10, 200}, 50, 3, 3, {3}},
@@ -203,15 +207,16 @@ TEST(ChartLabelsTest, EveryFigureIsDrawnLevelOrUprightWhileItsLineFitsItsSlot)
         {"thirty 15-digit figures", std::vector<int>(30, 16), std::vector<double>(30, 1), RankingPlot, 415, "",
          std::string(30, 'U')},
         // a figure longer than half the plot's height cannot stand: every label level, thinned
-        // from the tallest (bar 5)
-        {"a low plot", std::vector<int>(12, 16), ordinary, StatisticsPlot, 200, "", "-L-L-L-L-L-L"},
+        // from the tallest (bar 5), the first and the last kept
+        {"a low plot", std::vector<int>(12, 16), ordinary, StatisticsPlot, 200, "", "L--L-L-L-L-L"},
         {"upright before, upright now", std::vector<int>(12, 7), ordinary, StatisticsPlot, 410, "LLLLLULLLLLU",
          "LLLLLULLLLLU"},
         {"turns of other bars are not kept", std::vector<int>(12, 7), ordinary, StatisticsPlot, 410, "UU",
          "LLLLLLLLLLLL"},
         // slots narrower than a line: every 3rd, counted from the tallest (the last), whose
-        // label, pushed in from the edge, makes its neighbour's give way
-        {"more bars than lines fit", std::vector<int>(20, 5), twentyRising, 300, 410, "", "-L--L--L--L--L-----L"},
+        // label, pushed in from the edge, makes its neighbour's give way; the first bar's label
+        // takes the room of bar 1's
+        {"more bars than lines fit", std::vector<int>(20, 5), twentyRising, 300, 410, "", "L---L--L--L--L-----L"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,11 +306,12 @@ TEST(ChartLabelsTest, BarLabelsGoOnTwoRowsAndAreCutShortBeforeAnyIsLeftOut)
          everyFrom(0, 1, 10), everyFrom(0, 1, 10)},
         {"long names, wide", named({26, 8, 8, 7, 6, 9, 9, 10, 8, 6}), WidePlot, 0, 2, everyFrom(0, 1, 10), {0}},
         // slots of 3.56: not even "X…" fits two rows; whole labels, every 12th from the first,
-        // whose label, pushed in from the edge, makes bar 12's give way
+        // whose label, pushed in from the edge, makes bar 12's give way, as the last makes bar 192's
         {"two hundred item numbers", std::vector<double>(200, 4 * Digit + Padding), RankingPlot, 0, 1,
          [] {
-             std::vector<int> drawn = everyFrom(24, 12, 200);
+             std::vector<int> drawn = everyFrom(24, 12, 181);
              drawn.insert(drawn.begin(), 0);
+             drawn.push_back(199);
              return drawn;
          }(),
          {}},

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,6 +37,21 @@ void settle(BarChart &chart)
         QCoreApplication::processEvents();
         chart.viewport()->grab();
     }
+}
+
+// A chart of `size` with the captions of a ranking chart, shown and laid out with `bars`.
+std::unique_ptr<BarChart> drawnChart(QSize size, const ChartScale &scale, const std::vector<ChartBar> &bars)
+{
+    auto chart = std::make_unique<BarChart>(u"图表"_s);
+    chart->resize(size);
+    chart->setTitle(u"鞋底金额排行榜"_s);
+    chart->setAxisCaption(u"货号"_s);
+    chart->setSeriesName(u"销售金额"_s);
+    chart->show();
+    chart->setScale(scale);
+    chart->setBars(bars);
+    settle(*chart);
+    return chart;
 }
 
 const QString LongName = u"温州市鹿城区双屿街道鞋都工业园区华辰鞋业制造有限公司"_s;
@@ -197,15 +214,8 @@ private slots:
     {
         for (const ChartCase &c : readableCases()) {
             for (const QSize size : ChartSizes) {
-                BarChart chart(u"图表"_s);
-                chart.resize(size);
-                chart.setTitle(u"鞋底金额排行榜"_s);
-                chart.setAxisCaption(u"货号"_s);
-                chart.setSeriesName(u"销售金额"_s);
-                chart.show();
-                chart.setScale(c.scale);
-                chart.setBars(c.bars);
-                settle(chart);
+                const std::unique_ptr<BarChart> shown = drawnChart(size, c.scale, c.bars);
+                const BarChart &chart = *shown;
                 const QString at = u"%1 at %2x%3: "_s.arg(QString::fromUtf8(c.name)).arg(size.width()).arg(size.height());
                 const QStringList faults = chartLabelFaults(chart);
                 QVERIFY2(faults.isEmpty(), qPrintable(at + faults.join(u"; "_s)));
@@ -219,12 +229,8 @@ private slots:
     // across as before.
     void aFigureTooWideForItsSlotStandsUpright()
     {
-        BarChart chart(u"图表"_s);
-        chart.resize(1080, 565);
-        chart.show();
-        chart.setScale({u"万元"_s, 10});
-        chart.setBars(hugeJune());
-        settle(chart);
+        const std::unique_ptr<BarChart> shown = drawnChart(QSize(1080, 565), {u"万元"_s, 10}, hugeJune());
+        BarChart &chart = *shown;
         const QRectF plot = chart.chart()->mapToScene(chart.chart()->plotArea()).boundingRect();
         int upright = 0;
         for (const DrawnText &drawn : drawnTexts(chart)) {
@@ -252,34 +258,31 @@ private slots:
     // A figure that would stand above the plot, into the chart's title, raises the axis instead.
     void aFigureNearTheTopRaisesTheAxis()
     {
-        BarChart chart(u"图表"_s);
-        chart.resize(860, 572);
-        chart.setTitle(u"销售金额数据分类统计"_s);
-        chart.show();
-        chart.setScale({u"万元"_s, 10});
-        chart.setBars(months({6.5, 2.6, 6.4, 4.5, 4.1, 9.99, 6.6, 3.0, 4.9, 8.8, 3.1, 3.4}));
-        settle(chart);
-        QCOMPARE(chart.valueAxisLabels().last(), u"12"_s);
-        const QStringList faults = chartLabelFaults(chart);
+        const std::unique_ptr<BarChart> chart = drawnChart(
+            QSize(860, 572), {u"万元"_s, 10}, months({6.5, 2.6, 6.4, 4.5, 4.1, 9.99, 6.6, 3.0, 4.9, 8.8, 3.1, 3.4}));
+        QCOMPARE(chart->valueAxisLabels().last(), u"12"_s);
+        const QStringList faults = chartLabelFaults(*chart);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     }
 
-    // Thinned labels are counted from the tallest bar, which always keeps both of its labels.
-    void theTallestBarKeepsItsLabelsWhenThinned()
+    // Thinned labels are counted from the tallest bar, which always keeps both of its labels, as
+    // the first and the last bar do.
+    void theTallestBarAndTheEndsKeepTheirLabelsWhenThinned()
     {
-        BarChart chart(u"图表"_s);
-        chart.resize(860, 572);
-        chart.show();
-        chart.setScale({u"千双"_s, 10});
         std::vector<double> values(200, 1.5);
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] += double(i % 7) / 1000;
         values[97] = 9.876;
-        chart.setBars(bars(values));
-        settle(chart);
+        const std::unique_ptr<BarChart> shown = drawnChart(QSize(860, 572), {u"千双"_s, 10}, bars(values));
+        const BarChart &chart = *shown;
         QVERIFY(chart.shownValueLabels().size() < 200);
         QVERIFY(draws(chart, u"9.876"_s));
         QVERIFY(draws(chart, u"K98"_s));
+        // So do the ends: K1 of 1.5 and K200 of 1.503.
+        QCOMPARE(chart.shownValueLabels().first(), u"1.5"_s);
+        QCOMPARE(chart.shownValueLabels().last(), u"1.503"_s);
+        QCOMPARE(chart.shownBarLabels().first(), u"K1"_s);
+        QCOMPARE(chart.shownBarLabels().last(), u"K200"_s);
         const QStringList faults = chartLabelFaults(chart, true);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     }
@@ -288,12 +291,8 @@ private slots:
     // its labels.
     void aTooltipShowsTheWholeLabelAndFigure()
     {
-        BarChart chart(u"图表"_s);
-        chart.resize(860, 572);
-        chart.show();
-        chart.setScale({u"万元"_s, 10});
-        chart.setBars(customersLongFirst());
-        settle(chart);
+        const std::unique_ptr<BarChart> shown = drawnChart(QSize(860, 572), {u"万元"_s, 10}, customersLongFirst());
+        BarChart &chart = *shown;
         QRectF cut;
         for (const DrawnText &drawn : drawnTexts(chart)) {
             if (drawn.text.endsWith(u'…') && LongName.startsWith(drawn.text.chopped(1)))
