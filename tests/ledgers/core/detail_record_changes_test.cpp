@@ -2,6 +2,7 @@
 
 #include "common/engine/record_table.h"
 #include "common/store/system_code.h"
+#include "ledgers/core/cell_edit.h"
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/row_records.h"
@@ -187,6 +188,89 @@ TEST_F(RecordChangesTest, BatchDateProgressStepsAndFailure)
     EXPECT_TRUE(failed.failed());
     EXPECT_EQ(failed.recordsWritten, 0);
     EXPECT_TRUE(failed.rows.empty());
+}
+
+// Where records share a 系统编码 (an earlier record holding a larger code than the last one's, or
+// none at all), each change acts on the record of the row it is given and on no other, with the
+// table's index of codes built beforehand and without it. Checked against the file read back.
+TEST(RepeatedCodesTest, EachChangeActsOnTheRowsOwnRecordAlone)
+{
+    const QStringList codes{u"7"_s, u"9"_s, u""_s, u"8"_s, u"9"_s, u""_s};
+    enum class Change { Delete, CellText, CellDate, BatchDate };
+    const QDate newDay(2031, 12, 30);
+    const QString remark = u"改过"_s;
+    const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
+    int remarkColumn = -1;
+    for (std::size_t c = 0; c < layout.list.columns.size(); ++c) {
+        if (layout.list.columns[c].field == fields::Remark)
+            remarkColumn = int(c);
+    }
+    ASSERT_GT(remarkColumn, 0);
+
+    for (const Change change : {Change::Delete, Change::CellText, Change::CellDate, Change::BatchDate}) {
+        for (const bool indexed : {false, true}) {
+            // The rows of the first and the second record holding "9", and of the two holding none.
+            for (const int row : {1, 4, 2, 5}) {
+                SCOPED_TRACE(testing::Message() << "change " << int(change) << " indexed " << indexed << " row " << row);
+                LedgerTestAccount data;
+                ASSERT_TRUE(data.isReady());
+                RecordTable &table = data.table(TableId::SalesDetail);
+                for (qsizetype i = 0; i < codes.size(); ++i)
+                    ASSERT_TRUE(data.addSale(Day, u"客户%1"_s.arg(i + 1), u"1"_s, u"2"_s, codes[i]));
+                if (indexed) {
+                    ASSERT_EQ(findRecordBySystemCode(table, u"9"), 2);
+                }
+                const RowStore rows = std::move(loadDetailList(table, {}).rows);
+                ASSERT_EQ(rows.rowCount(), codes.size());
+
+                switch (change) {
+                case Change::Delete: {
+                    const RecordDeletion deletion = deleteRecordsOfRows(table, rows, layout, {row});
+                    ASSERT_FALSE(deletion.failed());
+                    EXPECT_EQ(deletion.fates, std::vector<RowRecordFate>{RowRecordFate::Deleted});
+                    break;
+                }
+                case Change::CellText:
+                    EXPECT_EQ(commitCellText(table, layout, editedRow(rows, layout, row), remarkColumn, remark).outcome,
+                              CellCommit::Outcome::Written);
+                    break;
+                case Change::CellDate:
+                    EXPECT_EQ(commitCellDate(table, layout, editedRow(rows, layout, row), newDay).outcome,
+                              CellCommit::Outcome::Written);
+                    break;
+                case Change::BatchDate: {
+                    const BatchDateChange batch = applyBatchDateToRows(table, fields::OrderDate, rows, layout, {row}, newDay);
+                    ASSERT_FALSE(batch.failed());
+                    EXPECT_EQ(batch.recordsWritten, 1);
+                    EXPECT_EQ(batch.rows, std::vector<int>{row});
+                    break;
+                }
+                }
+
+                // The file as a fresh open reads it: party, remark and date of every record.
+                const auto reopened = RecordTable::open(table.path(), LedgerTestAccount::password(),
+                                                        RecordTable::Access::ReadOnly);
+                ASSERT_TRUE(reopened.table);
+                QStringList stored;
+                reopened.table->scan([&](int, const Record &record) {
+                    stored.append(record.text(fields::Party) + u'|' + record.text(fields::Remark) + u'|'
+                                  + record.dateTime(fields::OrderDate).date().toString(Qt::ISODate));
+                    return true;
+                });
+                QStringList expected;
+                for (qsizetype i = 0; i < codes.size(); ++i) {
+                    const bool own = i == row;
+                    if (own && change == Change::Delete)
+                        continue;
+                    expected.append(u"客户%1"_s.arg(i + 1) + u'|' + (own && change == Change::CellText ? remark : QString())
+                                    + u'|'
+                                    + (own && (change == Change::CellDate || change == Change::BatchDate) ? newDay : Day)
+                                          .toString(Qt::ISODate));
+                }
+                EXPECT_EQ(stored, expected);
+            }
+        }
+    }
 }
 
 TEST(RowsShowingCodesTest, FindsEveryRowOfTheCodes)
