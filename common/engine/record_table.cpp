@@ -47,42 +47,68 @@ RecordTable::RecordTable(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
 
 RecordTable::~RecordTable() = default;
 
+namespace {
+
+// The start of a table file, read and checked, with the file still open.
+struct TableHead {
+    TableFile file;
+    QByteArray start; // the first bytes, the header and descriptors among them
+    quint64 fileSize = 0;
+    TableLayout layout;
+    quint64 imageSize = 0;
+    TableProtection protection;
+};
+
+TableError readTableHead(const QString &path, bool writable, TableHead &head)
+{
+    int openError = 0;
+    head.file = TableFile::openExisting(path, writable, openError);
+    if (!head.file.isOpen()) {
+        if (openError == ENOENT || openError == ENOTDIR)
+            return TableError::FileMissing;
+        if (openError == EISDIR)
+            return TableError::NotATable;
+        return TableError::Io;
+    }
+    if (!head.file.isRegularFile())
+        return TableError::NotATable;
+    const qint64 fileSize = head.file.size();
+    if (fileSize < 0)
+        return TableError::Io;
+    head.fileSize = quint64(fileSize);
+
+    head.start = QByteArray(qsizetype(std::min<quint64>(head.fileSize, edb::MaxImageSize)), '\0');
+    const qint64 got = head.file.readAt(head.start.data(), quint64(head.start.size()), 0);
+    if (got < 0)
+        return TableError::Io;
+    head.start.truncate(qsizetype(got));
+
+    if (const TableError error = parseTableImage(head.start, head.fileSize, head.layout, head.imageSize);
+        error != TableError::None)
+        return error;
+    const QByteArrayView reserved = QByteArrayView(head.start).sliced(edb::ReservedOffset, edb::ReservedSize);
+    return TableProtection::parse(reserved, head.protection);
+}
+
+} // namespace
+
 RecordTable::OpenResult RecordTable::open(const QString &path, const QString &password, Access access,
-                                          CompactionPolicy policy)
+                                          CompactionPolicy policy, VerifiedPasswords *verified)
 {
     if (!sodiumReady())
         return {nullptr, TableError::Io};
     const bool writable = access == Access::ReadWrite;
-    int openError = 0;
-    TableFile file = TableFile::openExisting(path, writable, openError);
-    if (!file.isOpen()) {
-        if (openError == ENOENT || openError == ENOTDIR)
-            return {nullptr, TableError::FileMissing};
-        if (openError == EISDIR)
-            return {nullptr, TableError::NotATable};
-        return {nullptr, TableError::Io};
-    }
-    if (!file.isRegularFile())
-        return {nullptr, TableError::NotATable};
-    const qint64 fileSize = file.size();
-    if (fileSize < 0)
-        return {nullptr, TableError::Io};
-
-    QByteArray start(qsizetype(std::min<quint64>(quint64(fileSize), edb::MaxImageSize)), '\0');
-    const qint64 got = file.readAt(start.data(), quint64(start.size()), 0);
-    if (got < 0)
-        return {nullptr, TableError::Io};
-    start.truncate(qsizetype(got));
+    TableHead head;
+    if (const TableError error = readTableHead(path, writable, head); error != TableError::None)
+        return {nullptr, error};
+    TableFile file = std::move(head.file);
+    const QByteArray &start = head.start;
+    const quint64 fileSize = head.fileSize;
+    const quint64 imageSize = head.imageSize;
 
     auto impl = std::make_unique<Impl>();
-    quint64 imageSize = 0;
-    if (const TableError error = parseTableImage(start, quint64(fileSize), impl->layout, imageSize);
-        error != TableError::None)
-        return {nullptr, error};
-    const QByteArrayView reserved = QByteArrayView(start).sliced(edb::ReservedOffset, edb::ReservedSize);
-    if (const TableError error = TableProtection::parse(reserved, impl->protection);
-        error != TableError::None)
-        return {nullptr, error};
+    impl->layout = std::move(head.layout);
+    impl->protection = head.protection;
 
     if (impl->protection.isProtected()) {
         PasswordKeys keys;
@@ -91,6 +117,8 @@ RecordTable::OpenResult RecordTable::open(const QString &path, const QString &pa
         if (!keys.matches(impl->protection.verifier))
             return {nullptr, TableError::WrongPassword};
         impl->cipher = RecordCipher(keys.recordKey, impl->protection.nonceBase);
+        if (verified)
+            verified->remember(impl->protection, password);
     }
 
     const quint32 recordLength = impl->layout.recordLength;
@@ -151,6 +179,29 @@ RecordTable::OpenResult RecordTable::open(const QString &path, const QString &pa
             return {nullptr, error};
     }
     return {std::move(table), TableError::None};
+}
+
+RecordTable::PasswordCheck RecordTable::checkPassword(const QString &path, const QString &password,
+                                                      VerifiedPasswords &verified, KeyDerivation derivation)
+{
+    if (!sodiumReady())
+        return {TableError::Io, false};
+    TableHead head;
+    if (const TableError error = readTableHead(path, false, head); error != TableError::None)
+        return {error, false};
+    // The header is all that is needed: the file goes before a derivation of tens of milliseconds.
+    head.file = TableFile();
+    if (!head.protection.isProtected() || verified.knows(head.protection, password))
+        return {TableError::None, false};
+    if (derivation == KeyDerivation::Never)
+        return {TableError::None, true};
+    PasswordKeys keys;
+    if (!keys.derive(password, head.protection.salt, head.protection.cost))
+        return {TableError::Io, false};
+    if (!keys.matches(head.protection.verifier))
+        return {TableError::WrongPassword, false};
+    verified.remember(head.protection, password);
+    return {TableError::None, false};
 }
 
 TableError RecordTable::create(const QString &path, QByteArrayView emptyImage, const std::optional<QString> &password,

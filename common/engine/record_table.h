@@ -2,6 +2,7 @@
 
 #include "common/engine/table_error.h"
 #include "common/engine/table_layout.h"
+#include "common/engine/verified_passwords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -208,8 +209,26 @@ public:
     // password, the empty one included. A read-write open hides the records a purge or a crash
     // left marked in the file (and may then rewrite the file without them, by `policy`); a
     // read-only open shows them as marked records.
+    //
+    // A password that derives a protected table's keys is added to `verified` when one is given.
     static OpenResult open(const QString &path, const QString &password, Access access = Access::ReadWrite,
-                           CompactionPolicy policy = {});
+                           CompactionPolicy policy = {}, VerifiedPasswords *verified = nullptr);
+
+    enum class KeyDerivation { IfNeeded, Never };
+    struct PasswordCheck {
+        // None when `password` opens the table; WrongPassword, or what keeps the file from
+        // opening (FileMissing, NotATable, Damaged, Io: an Io is never a wrong password).
+        TableError error = TableError::None;
+        // With KeyDerivation::Never: the table is protected and `verified` does not know the
+        // password, so only a key derivation can tell (error is None then).
+        bool derivationNeeded = false;
+    };
+    // Whether `password` opens the table at `path`, reading its header only; the file is closed
+    // again before this returns, and before any key derivation. A table in the clear takes any
+    // password; a password `verified` knows for the table's protection is right without a
+    // derivation, and one a derivation finds right is added to it.
+    static PasswordCheck checkPassword(const QString &path, const QString &password, VerifiedPasswords &verified,
+                                       KeyDerivation derivation = KeyDerivation::IfNeeded);
 
     // Writes a new table file at `path` from `emptyImage` (header and descriptors, no records),
     // protected with `password` when one is given, else in the clear. The file is written whole

@@ -1,10 +1,12 @@
 #include "common/store/account_lock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,7 +36,13 @@ AccountLock::~AccountLock()
 
 AccountLock::Result AccountLock::acquire(const QString &accountFolder)
 {
-    std::unique_ptr<AccountLock> lock(new AccountLock(QDir(accountFolder).filePath(fileName())));
+    const QString path = QDir(accountFolder).filePath(fileName());
+    // QLockFile reads a lock file it cannot create to learn its holder: a FIFO or a link in its
+    // place would hold this thread until some other program wrote to it.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return {nullptr, Refusal::NoAccess, 0};
+    std::unique_ptr<AccountLock> lock(new AccountLock(path));
     if (lock->m_file.tryLock(0))
         return {std::move(lock), Refusal::None, 0};
     Result refused;

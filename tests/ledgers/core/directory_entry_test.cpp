@@ -169,8 +169,9 @@ TEST_P(DirectoryEntryTest, AMergeOfManyRecordsRewritesEachWithItsOwnAmount)
     EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{4096, merged}, {merged, merged}}));
     for (int n = 1; n <= Records; ++n) {
         ASSERT_EQ(keyOf(detail(), n), n % 7 == 0 ? D : B) << n;
-        if (n % 7 != 0)
+        if (n % 7 != 0) {
             ASSERT_EQ(detail().read(n).text(fields::Amount), QString::number((n % 50) * 3)) << n;
+        }
     }
 }
 

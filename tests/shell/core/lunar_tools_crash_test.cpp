@@ -156,8 +156,9 @@ TEST(LunarToolsCrash, AKilledSplitLeavesEachYearFolderWithTheTablesOfOneRun)
             for (const TableId id : AllTables) {
                 const auto table = RecordTable::open(folder + tableFileName(id), QString(), RecordTable::Access::ReadOnly);
                 ASSERT_TRUE(table.table) << year << " " << tableFileName(id).toStdString();
-                if (id != TableId::SalesDetail)
+                if (id != TableId::SalesDetail) {
                     EXPECT_EQ(table.table->count(), 0);
+                }
             }
             const auto sales = RecordTable::open(folder + tableFileName(TableId::SalesDetail), QString()).table;
             ASSERT_EQ(sales->count(), count) << year << " round " << round;
