@@ -169,8 +169,9 @@ TEST_P(DeferredPurgeChanges, DeletionsTakeTheRowsOwnRecordsWhereverTheOthersLie)
         const RecordDeletion deletion = deleteRecordsOfRows(*m_table, rows, salesLayout(), targets);
         ASSERT_FALSE(deletion.failed());
         EXPECT_EQ(deletion.fates.front(), RowRecordFate::Deleted);
-        if (step.withStray)
+        if (step.withStray) {
             EXPECT_EQ(deletion.fates.back(), RowRecordFate::NoRecord);
+        }
         const int gone = nth(int(expected.size()), [&](int i) { return expected[std::size_t(i)].first; });
         ASSERT_GE(gone, 0);
         expected.erase(expected.begin() + gone);
