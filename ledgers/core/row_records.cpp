@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -310,6 +312,16 @@ std::optional<std::vector<int>> recordsBehindSomeRows(const RecordTable &table, 
     }
     const std::size_t codeCount = codes.size();
 
+    // Every row showing one of the codes, target or not, found on a thread of its own while the
+    // table is read: a code shown by one row and held by one record pairs the two.
+    std::vector<int> shownRows;
+    std::jthread rowFinder;
+    try {
+        rowFinder = std::jthread([&] { shownRows = rowsShowing(rows, layout.codeColumn, codeIndex); });
+    } catch (const std::system_error &) {
+        shownRows = rowsShowing(rows, layout.codeColumn, codeIndex); // no thread to be had
+    }
+
     // How many records hold each code and the first of them, from the table's index; the codes
     // that several records hold are found by a pass. Without the index the pass finds them all.
     std::vector<int> expected(codeCount, 0);
@@ -345,10 +357,10 @@ std::optional<std::vector<int>> recordsBehindSomeRows(const RecordTable &table, 
         && !findHolders(table, codeField, wanted, expected, indexed ? nullptr : search.passed, recordsOf))
         return std::nullopt;
 
-    // Every row showing one of the codes, target or not: a code shown by one row and held by one
-    // record pairs the two.
+    if (rowFinder.joinable())
+        rowFinder.join();
     std::vector<std::vector<int>> rowsOf(codeCount);
-    for (const int row : rowsShowing(rows, layout.codeColumn, codeIndex))
+    for (const int row : shownRows)
         rowsOf[std::size_t(codeIndex.at(viewOf(rows.cellUtf8(row, layout.codeColumn))))].push_back(row);
 
     SharedCodes shared;
