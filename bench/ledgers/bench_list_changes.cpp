@@ -1,13 +1,17 @@
 // Deleting and re-dating selected rows of a 1,000,000-record sales list (the 912-byte sales
-// detail records, protected), each measured from the codes of the selected rows to a table and a
-// list model that show the change:
+// detail records, protected), each measured from the selected rows to a table and a list model
+// that show the change:
 //   BM_DeleteSelectedRows/1      one selected row, in the middle of the list;
 //   BM_DeleteSelectedRows/0      the last row alone (the pass over the table reads it all);
-//   BM_DeleteSelectedRows/10000  10,000 selected rows, one in a hundred: their records are looked
-//                                up by code, marked, the table purged once, the rows removed;
-//   BM_RedateSelectedRows        100,000 selected rows, one in ten: one pass over the table,
-//                                the records found written in journalled batches while the rows
-//                                showing them are found, then the date column of those rows.
+//   BM_DeleteSelectedRows/10000  10,000 selected rows, one in a hundred: the records behind them
+//                                found by their codes, marked, the table purged once, the rows
+//                                removed;
+//   BM_RedateSelectedRows        100,000 selected rows, one in ten: one pass over the table's
+//                                codes, the records behind the rows written in journalled
+//                                batches, then the date column of those rows.
+// The table has no index of its codes (freshly opened), so the deletions find the records in a
+// pass over the codes too; BM_DeleteSelectedRowsIndexed/1 deletes one row of a table whose index
+// an earlier look-up has built (as an order entry of the session would).
 // Counters: table_s is the table work alone, list_s the list model's part; raw_read_ms is a
 // plain read of the same file and x_raw_read the whole change over it; sqlite_ms is the same
 // change of the same rows in SQLite (WAL, synchronous=FULL; by 系统编码 through its index, one
@@ -23,6 +27,7 @@
 
 #include "common/engine/record_table.h"
 #include "common/store/account_settings.h"
+#include "common/store/system_code.h"
 #include "common/store/table_catalog.h"
 #include "common/text/date_text.h"
 #include "common/ui/lists/row_store_model.h"
@@ -144,13 +149,14 @@ std::vector<int> spreadRows(int count)
     return everyNthRow(Records / count);
 }
 
-// Times one change of the rows selected every `every` rows: `changeTable(fixture, codes)` is the
-// table's part and gives its result, `changeList(fixture, result)` the list model's part and says
-// whether the change took as expected. Beside it, `changeSqlite(mirror, codes)` makes the same
-// change in a fresh copy of the SQLite rows and returns the rows it changed.
+// Times one change of the rows `selected`: `changeTable(fixture, selected)` is the table's part
+// and gives its result, `changeList(fixture, result)` the list model's part and says whether the
+// change took as expected. Beside it, `changeSqlite(mirror, codes)` makes the same change in a
+// fresh copy of the SQLite rows and returns the rows it changed. `indexed`: the table's index of
+// codes is built before the timing.
 template <typename ChangeTable, typename ChangeList, typename ChangeSqlite>
 void measureListChange(benchmark::State &state, const std::vector<int> &selected, ChangeTable changeTable,
-                       ChangeList changeList, ChangeSqlite changeSqlite)
+                       ChangeList changeList, ChangeSqlite changeSqlite, bool indexed = false)
 {
     if (!prepareMaster()) {
         state.SkipWithError("cannot generate the table");
@@ -167,9 +173,15 @@ void measureListChange(benchmark::State &state, const std::vector<int> &selected
             state.SkipWithError("cannot open the copy");
             return;
         }
+        QStringList codes;
+        for (const int row : selected)
+            codes.append(fixture.model->rows().cell(row, layout.codeColumn));
+        if (indexed && findRecordBySystemCode(*fixture.table, codes.value(0)) == 0) {
+            state.SkipWithError("no record found by the index");
+            return;
+        }
         const auto start = Clock::now();
-        const QStringList codes = columnTexts(fixture.model->rows(), layout.codeColumn, selected);
-        const auto result = changeTable(fixture, codes);
+        const auto result = changeTable(fixture, selected);
         const auto tableDone = Clock::now();
         const bool took = changeList(fixture, selected, result);
         state.SetIterationTime(secondsSince(start));
@@ -197,12 +209,13 @@ void measureListChange(benchmark::State &state, const std::vector<int> &selected
                           sqliteSeconds / double(state.iterations()));
 }
 
-void BM_DeleteSelectedRows(benchmark::State &state)
+void deleteSelectedRows(benchmark::State &state, const std::vector<int> &selected, bool indexed)
 {
-    // Arg 0: the last row alone, whose record the pass over the table reaches last.
     measureListChange(
-        state, state.range(0) == 0 ? std::vector<int>{Records - 1} : spreadRows(int(state.range(0))),
-        [](Fixture &fixture, const QStringList &codes) { return deleteRecordsByCode(*fixture.table, codes); },
+        state, selected,
+        [](Fixture &fixture, const std::vector<int> &rows) {
+            return deleteRecordsOfRows(*fixture.table, fixture.model->rows(), detailListLayout(LedgerSide::Sales), rows);
+        },
         [](Fixture &fixture, const std::vector<int> &selected, const RecordDeletion &result) {
             std::vector<int> leaving;
             for (const int k : result.removableRows())
@@ -211,7 +224,19 @@ void BM_DeleteSelectedRows(benchmark::State &state)
             return !result.failed() && fixture.table->count() == Records - int(selected.size())
                    && fixture.model->rowCount() == fixture.table->count();
         },
-        [](SqliteMirror &mirror, const QStringList &codes) { return mirror.deleteCodes(codes); });
+        [](SqliteMirror &mirror, const QStringList &codes) { return mirror.deleteCodes(codes); }, indexed);
+}
+
+void BM_DeleteSelectedRows(benchmark::State &state)
+{
+    // Arg 0: the last row alone, whose record the pass over the table reaches last.
+    deleteSelectedRows(state, state.range(0) == 0 ? std::vector<int>{Records - 1} : spreadRows(int(state.range(0))),
+                       false);
+}
+
+void BM_DeleteSelectedRowsIndexed(benchmark::State &state)
+{
+    deleteSelectedRows(state, spreadRows(int(state.range(0))), true);
 }
 
 void BM_RedateSelectedRows(benchmark::State &state)
@@ -220,19 +245,19 @@ void BM_RedateSelectedRows(benchmark::State &state)
     const DetailListLayout &layout = detailListLayout(LedgerSide::Sales);
     measureListChange(
         state, spreadRows(Records / 10),
-        [day, &layout](Fixture &fixture, const QStringList &codes) {
-            return applyBatchDateToRows(*fixture.table, fields::OrderDate, codes, day, fixture.model->rows(),
-                                        layout.codeColumn, 24, [](int) {});
+        [day, &layout](Fixture &fixture, const std::vector<int> &rows) {
+            return applyBatchDateToRows(*fixture.table, fields::OrderDate, fixture.model->rows(), layout, rows, day, 24,
+                                        [](int) {});
         },
         [day, &layout](Fixture &fixture, const std::vector<int> &selected, const BatchDateChange &change) {
             fixture.model->setColumnCells(change.rows, layout.dateColumn, dateText(day));
-            return !change.result.failed() && change.result.recordsWritten == int(selected.size())
-                   && change.rows.size() == selected.size();
+            return !change.failed() && change.recordsWritten == int(selected.size()) && change.rows == selected;
         },
         [day](SqliteMirror &mirror, const QStringList &codes) { return mirror.setDateOfCodes(codes, day); });
 }
 
 BENCHMARK(BM_DeleteSelectedRows)->ArgName("rows")->Arg(1)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_DeleteSelectedRowsIndexed)->ArgName("rows")->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_RedateSelectedRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 } // namespace

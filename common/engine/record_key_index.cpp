@@ -34,6 +34,12 @@ int RecordKeyIndex::lowest(QByteArrayView key) const
     return it->second.lowest == 0 ? Unknown : it->second.lowest;
 }
 
+int RecordKeyIndex::holders(QByteArrayView key) const
+{
+    const auto it = m_entries.find(view(key));
+    return it == m_entries.end() ? 0 : it->second.holders;
+}
+
 void RecordKeyIndex::setLowest(QByteArrayView key, int record)
 {
     const auto it = m_entries.find(view(key));

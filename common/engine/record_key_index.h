@@ -23,6 +23,8 @@ public:
 
     // The lowest record holding `key`, 0 when none does, Unknown when it must be searched for.
     int lowest(QByteArrayView key) const;
+    // How many records hold `key`.
+    int holders(QByteArrayView key) const;
     void setLowest(QByteArrayView key, int record);
 
     size_t size() const { return m_entries.size(); }

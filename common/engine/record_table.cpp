@@ -809,37 +809,50 @@ TableError RecordTable::setPassword(const QString &password, KdfCost cost)
 
 int RecordTable::findFirst(int field, QStringView text) const
 {
+    const std::optional<TextHolders> holders = holdersOf(field, text);
+    return holders ? holders->first : 0;
+}
+
+std::optional<RecordTable::TextHolders> RecordTable::holdersOf(int field, QStringView text, bool build) const
+{
     if (field < 0 || size_t(field) >= m_layout.fields.size())
-        return 0;
+        return TextHolders{};
     const FieldDef &def = m_layout.fields[size_t(field)];
     if (def.type != FieldType::Text)
-        return 0;
+        return TextHolders{};
     const std::optional<QByteArray> encoded = gbk::encode(text);
     if (!encoded)
-        return 0;
+        return TextHolders{};
     // A stored text ends at its first zero byte, as the field reads back.
     const QByteArrayView key = textBytesUpToPadding(*encoded);
     if (quint64(key.size()) > def.width)
-        return 0;
+        return TextHolders{};
 
     Impl &impl = *m_impl;
     std::lock_guard lock(impl.mutex);
     RecordKeyIndex *index = nullptr;
     if (auto it = impl.indexes.find(field); it != impl.indexes.end())
         index = &it->second;
+    else if (!build)
+        return std::nullopt;
     else if (!(index = impl.buildIndex(field)))
-        return 0;
+        return std::nullopt;
+    TextHolders holders;
+    holders.count = index->holders(key);
     // The index holds slot + 1.
     const int lowest = index->lowest(key);
     if (lowest == 0)
-        return 0;
-    if (lowest != RecordKeyIndex::Unknown)
-        return impl.numberOf(quint64(lowest - 1));
+        return holders;
+    if (lowest != RecordKeyIndex::Unknown) {
+        holders.first = impl.numberOf(quint64(lowest - 1));
+        return holders;
+    }
     const std::optional<quint64> found = impl.searchLowest(field, key);
     if (!found)
-        return 0;
+        return std::nullopt;
     index->setLowest(key, int(*found) + 1);
-    return impl.numberOf(*found);
+    holders.first = impl.numberOf(*found);
+    return holders;
 }
 
 TableError RecordTable::checkValue(int field, const FieldValue &value) const

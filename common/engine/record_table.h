@@ -329,6 +329,17 @@ public:
     // Backed by an index built on first use and kept up to date by this object's writes.
     int findFirst(int field, QStringView text) const;
 
+    // The records whose text field `field` holds exactly `text`: the first of them and how many
+    // there are ({0, 0} when none does, also for a text no such field can hold), from the index
+    // of findFirst(). Nothing when a read fails, and, with `build` false, when that index is not
+    // built yet: for callers that would rather read the field in one pass of their own than
+    // build the index (a slower pass over the whole file) for one question.
+    struct TextHolders {
+        int first = 0;
+        int count = 0;
+    };
+    std::optional<TextHolders> holdersOf(int field, QStringView text, bool build = true) const;
+
     // Checks a value against a field without writing it.
     TableError checkValue(int field, const FieldValue &value) const;
 

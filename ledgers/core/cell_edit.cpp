@@ -1,16 +1,17 @@
 #include "ledgers/core/cell_edit.h"
 
 #include "common/engine/record_table.h"
-#include "common/store/system_code.h"
 #include "common/text/number_text.h"
 #include "ledgers/core/order_amount.h"
 #include "ledgers/core/order_side_rules.h"
 #include "ledgers/core/order_texts.h"
 #include "ledgers/core/record_row_builder.h"
+#include "ledgers/core/row_records.h"
 #include "ledgers/core/size_entry.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -70,6 +71,25 @@ QString salesQuantityAfter(const RecordTable &table, const Record &record, int w
     return size_entry::sumText(sizes);
 }
 
+// The record behind the edited row: 0 for none, -1 when a record could not be read.
+int recordOf(const RecordTable &table, const DetailListLayout &layout, const EditedRow &row)
+{
+    if (row.place < 0 || row.place >= row.rows.rowCount())
+        return 0;
+    const int place = row.place;
+    const std::optional<std::vector<int>> found =
+        recordsBehindSomeRows(table, row.rows, layout, std::span<const int>(&place, 1));
+    return found ? found->front() : -1;
+}
+
+CellCommit failed(TableError error)
+{
+    CellCommit commit;
+    commit.outcome = CellCommit::Outcome::Failed;
+    commit.error = error;
+    return commit;
+}
+
 CellCommit finish(const RecordTable &table, const DetailListLayout &layout, int record, TableError error,
                   const std::vector<int> &columns)
 {
@@ -126,7 +146,18 @@ std::optional<QStringView> cellTextRefusal(LedgerSide side, int column, QStringV
     return std::nullopt;
 }
 
-CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, QStringView code, int column,
+EditedRow editedRow(const RowStore &list, const DetailListLayout &layout, int row)
+{
+    EditedRow edited;
+    if (row < 0 || row >= list.rowCount())
+        return edited;
+    const std::vector<int> sharing = rowsShowingCodes(list, layout.codeColumn, {list.cell(row, layout.codeColumn)});
+    edited.rows = list.copyRows(sharing);
+    edited.place = int(std::lower_bound(sharing.begin(), sharing.end(), row) - sharing.begin());
+    return edited;
+}
+
+CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, const EditedRow &row, int column,
                           const QString &text)
 {
     if (const auto refusal = cellTextRefusal(layout.side, column, text)) {
@@ -135,8 +166,12 @@ CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, QS
         refused.refusal = refusal->toString();
         return refused;
     }
-    const int record = findRecordBySystemCode(table, code);
-    if (record <= 0 || column <= 0 || column >= layout.columnCount())
+    if (column <= 0 || column >= layout.columnCount())
+        return {};
+    const int record = recordOf(table, layout, row);
+    if (record < 0)
+        return failed(TableError::Io);
+    if (record == 0)
         return {};
 
     std::vector<FieldWrite> writes;
@@ -163,10 +198,12 @@ CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, QS
     return finish(table, layout, record, writeAll(table, record, writes), columns);
 }
 
-CellCommit commitCellDate(RecordTable &table, const DetailListLayout &layout, QStringView code, QDate day)
+CellCommit commitCellDate(RecordTable &table, const DetailListLayout &layout, const EditedRow &row, QDate day)
 {
-    const int record = findRecordBySystemCode(table, code);
-    if (record <= 0)
+    const int record = recordOf(table, layout, row);
+    if (record < 0)
+        return failed(TableError::Io);
+    if (record == 0)
         return {};
     const int field = table.fieldIndex(columnField(layout, layout.dateColumn));
     const QDateTime midnight(day, QTime(0, 0));

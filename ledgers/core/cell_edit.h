@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/engine/table_error.h"
+#include "common/lists/row_store.h"
 #include "ledgers/core/detail_list_layout.h"
 
 #include <QDate>
@@ -30,6 +31,16 @@ CellEditKind cellEditKind(LedgerSide side, int column);
 // the sales list (the quantity is their whole-number sum) and the purchase quantity column (the
 // quantity is the text as typed).
 bool recomputesLine(LedgerSide side, int column);
+
+// The row an edit began on and every other row that showed its 系统编码 then, copied out of the
+// list: what finding the row's own record takes where codes repeat (recordsBehindSomeRows), also
+// once the list has changed.
+struct EditedRow {
+    RowStore rows{0};
+    int place = -1; // the edited row's place in `rows`; -1: none
+};
+
+EditedRow editedRow(const RowStore &list, const DetailListLayout &layout, int row);
 
 // One list's edit, written when a double click begins it and read by the commits.
 struct CellEditState {
@@ -91,13 +102,13 @@ struct CellCommit {
 std::optional<QStringView> cellTextRefusal(LedgerSide side, int column, QStringView text);
 
 // CommitSalesCellEdit / CommitPurchaseCellEdit on the table: `text` into the field of `column`
-// of the first record holding `code`, and for a quantity-bearing column the recomputed 物品数量
+// of the record behind the edited row, and for a quantity-bearing column the recomputed 物品数量
 // and 物品总额. A text that cellTextRefusal refuses is not stored (Refused). Every value is
 // checked against its field before the first write, so a refused value leaves the record as it
-// was.
-CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, QStringView code, int column,
+// was. A record that cannot be read while the row's record is sought fails the commit (Io).
+CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, const EditedRow &row, int column,
                           const QString &text);
 
 // CommitSalesDateEdit / CommitPurchaseDateEdit on the table: `day` at midnight into the date field
-// of the first record holding `code`; the cell is the date column's.
-CellCommit commitCellDate(RecordTable &table, const DetailListLayout &layout, QStringView code, QDate day);
+// of the record behind the edited row; the cell is the date column's.
+CellCommit commitCellDate(RecordTable &table, const DetailListLayout &layout, const EditedRow &row, QDate day);

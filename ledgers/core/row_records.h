@@ -3,6 +3,12 @@
 #include "common/lists/row_store.h"
 #include "ledgers/core/detail_list_layout.h"
 
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
 class RecordTable;
@@ -22,3 +28,37 @@ class RecordTable;
 // Reads the codes of every record once, and whole only the records whose code is shared.
 // The table must stay unchanged meanwhile.
 std::vector<int> recordsBehindRows(const RecordTable &table, const RowStore &rows, const DetailListLayout &layout);
+
+// How recordsBehindSomeRows() learns which records hold the rows' codes.
+enum class CodeHolders : unsigned char {
+    // From the table's index of 系统编码 (RecordTable::holdersOf), built first when the table has
+    // none: a code held once costs a look-up, one held by several records a pass over the codes
+    // that ends at the last of them.
+    Index,
+    // The same when the table has that index; else one pass over every record's code, which
+    // costs less than building the index.
+    IndexIfBuilt,
+    // One pass over every record's code, reported through RowRecordSearch::passed.
+    OnePass,
+};
+
+struct RowRecordSearch {
+    CodeHolders holders = CodeHolders::Index;
+    // OnePass: called on the calling thread in record order with each stretch of records the pass
+    // has read (its first record and how many).
+    std::function<void(int first, int count)> passed;
+};
+
+// The records behind `targets` (rows of `rows`, none twice), one per target in its order, 0 for a
+// target without one: the same records as recordsBehindRows() gives them. Only the rows showing
+// a target's code and the records holding one are looked at; the records are read whole only
+// for codes that several records hold or several rows show. Nothing when a record cannot be read,
+// so that no row is given a record on a guess.
+//
+// The table and the rows must stay unchanged meanwhile.
+std::optional<std::vector<int>> recordsBehindSomeRows(const RecordTable &table, const RowStore &rows,
+                                                      const DetailListLayout &layout, std::span<const int> targets,
+                                                      const RowRecordSearch &search = {});
+
+// The rows (ascending) whose column `codeColumn` holds one of `codes`.
+std::vector<int> rowsShowingCodes(const RowStore &rows, int codeColumn, const QSet<QString> &codes);

@@ -127,7 +127,10 @@ void CellEditing::beginEdit(const QPoint &pos)
     m_state.currentRow = hitRow >= 0 ? hitRow : selected.front().first;
     m_state.editCode = m_model->rows().cell(m_state.currentRow, m_layout.codeColumn);
 
-    switch (cellEditKind(m_layout.side, column)) {
+    const CellEditKind kind = cellEditKind(m_layout.side, column);
+    if (kind == CellEditKind::TextEditor || kind == CellEditKind::DateEditor)
+        m_editedRow = std::make_shared<const EditedRow>(editedRow(m_model->rows(), m_layout, m_state.currentRow));
+    switch (kind) {
     case CellEditKind::TextEditor:
         placeTextEditor(hitRow, column);
         break;
@@ -309,8 +312,8 @@ void CellEditing::commitText()
 
     const DetailListLayout *layout = &m_layout;
     writeRecord(
-        [layout, code = edit.editCode, column, text](RecordTable &table) {
-            return commitCellText(table, *layout, code, column, text);
+        [layout, row = m_editedRow, column, text](RecordTable &table) {
+            return row ? commitCellText(table, *layout, *row, column, text) : CellCommit{};
         },
         [this, edit, oldText](const CellCommit &commit) {
             switch (commit.outcome) {
@@ -351,8 +354,8 @@ void CellEditing::commitDate()
 
     const DetailListLayout *layout = &m_layout;
     writeRecord(
-        [layout, code = edit.editCode, day](RecordTable &table) {
-            return commitCellDate(table, *layout, code, day);
+        [layout, row = m_editedRow, day](RecordTable &table) {
+            return row ? commitCellDate(table, *layout, *row, day) : CellCommit{};
         },
         [this, edit](const CellCommit &commit) {
             // The cell keeps its text unless the record took the date; the totals stay as they are.

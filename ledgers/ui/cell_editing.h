@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class DetailListView;
@@ -109,6 +110,8 @@ private:
     bool m_textOpen = false;
     bool m_dateOpen = false;
     CellEditState m_state;
+    // The edited row as the edit began, shared with the commit's job.
+    std::shared_ptr<const EditedRow> m_editedRow;
     std::map<int, FieldWidthValidator *> m_validators; // by byte width
     QMetaObject::Connection m_focusWatch;
 };

@@ -681,7 +681,6 @@ void DetailListPage::deleteRecords()
         if (!table)
             return;
         const std::vector<int> rows = selectedRows();
-        const QStringList codes = columnTexts(m_model->rows(), m_layout.codeColumn, rows);
         auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
         const bool reports = m_side == LedgerSide::Sales;
         if (reports) {
@@ -690,14 +689,18 @@ void DetailListPage::deleteRecords()
             m_context.status->showMessage(detail_list_texts::deleting());
         }
         m_order.jobStarted();
+        // The worker only reads the rows (to find the records behind them); no one changes them
+        // meanwhile: the busy lock keeps the user out and this list's own operations wait for the job.
+        const RowStore *listRows = &m_model->rows();
+        const DetailListLayout *layout = &m_layout;
         m_context.jobs->run(
-            [table, codes, reports](JobContext &job) {
+            [table, listRows, layout, rows, reports](JobContext &job) {
                 std::function<void(int, int)> progress;
                 if (reports) {
                     job.setProgressText(detail_list_texts::deleting());
                     progress = [&job](int step, int total) { job.progress(step, total); };
                 }
-                return deleteRecordsByCode(*table, codes, progress);
+                return deleteRecordsOfRows(*table, *listRows, *layout, rows, progress);
             },
             [page = QPointer<DetailListPage>(this), hold, rows](RecordDeletion result) mutable {
                 if (page) {
@@ -745,7 +748,7 @@ void DetailListPage::applyBatchDate(const QDate &date)
         RecordTable *table = writableTable();
         if (!table)
             return;
-        const QStringList codes = columnTexts(m_model->rows(), m_layout.codeColumn, selectedRows());
+        const std::vector<int> targets = selectedRows();
         auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
         const int records = table->count();
         m_context.status->setProgressMaximum(records);
@@ -754,14 +757,14 @@ void DetailListPage::applyBatchDate(const QDate &date)
         const int step = m_side == LedgerSide::Sales ? 24 : 16;
         const QString field = m_layout.list.columns[std::size_t(m_layout.dateColumn)].field;
         m_order.jobStarted();
-        // The worker only reads the rows (to find those showing the codes); no one changes them
+        // The worker only reads the rows (to find the records behind them); no one changes them
         // meanwhile: the busy lock keeps the user out and this list's own operations wait for the job.
         const RowStore *rows = &m_model->rows();
-        const int codeColumn = m_layout.codeColumn;
+        const DetailListLayout *layout = &m_layout;
         m_context.jobs->run(
-            [table, codes, date, step, field, records, rows, codeColumn](JobContext &job) {
+            [table, targets, date, step, field, records, rows, layout](JobContext &job) {
                 job.setProgressText(detail_list_texts::batchDateRunning());
-                return applyBatchDateToRows(*table, field, codes, date, *rows, codeColumn, step,
+                return applyBatchDateToRows(*table, field, *rows, *layout, targets, date, step,
                                             [&job, records](int j) { job.progress(j, records); });
             },
             [page = QPointer<DetailListPage>(this), hold, date](BatchDateChange change) mutable {
@@ -778,14 +781,13 @@ void DetailListPage::applyBatchDate(const QDate &date)
 
 void DetailListPage::finishBatchDate(const BatchDateChange &change, const QDate &date)
 {
-    const BatchDateResult &result = change.result;
     // Only rows whose records hold the new date show it.
     m_model->setColumnCells(change.rows, m_layout.dateColumn, dateText(date));
     m_context.status->setProgressValue(0);
-    if (result.failed()) {
+    if (change.failed()) {
         m_context.status->showMessage(QString());
         m_context.prompter->message(detail_list_texts::promptTitle(),
-                                    detail_list_texts::batchDateFailed(result.recordsWritten), MessageIcon::Warning);
+                                    detail_list_texts::batchDateFailed(change.recordsWritten), MessageIcon::Warning);
         return;
     }
     m_context.status->showMessage(m_side == LedgerSide::Purchase ? detail_list_texts::purchaseBatchDateDone() : QString());

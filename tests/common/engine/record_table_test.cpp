@@ -213,18 +213,24 @@ TEST_P(RecordTableTest, PurgeRemovesMarkedRecordsAndKeepsTheOrder)
     EXPECT_EQ(QFileInfo(table->path()).size(), 980);
 }
 
-// findFirst against a plain scan for every key the table has held.
+// findFirst and holdersOf against a plain scan for every key the table has held.
 void expectFindFirstMatchesScan(const RecordTable &table, const QStringList &keys)
 {
     for (const QString &key : keys) {
         int expected = 0;
+        int holders = 0;
         table.scan([&](int n, const Record &record) {
             if (record.text(Code) != key)
                 return true;
-            expected = n;
-            return false;
+            if (holders++ == 0)
+                expected = n;
+            return true;
         });
         EXPECT_EQ(table.findFirst(Code, key), expected) << key.toStdString();
+        const std::optional<RecordTable::TextHolders> found = table.holdersOf(Code, key, false);
+        ASSERT_TRUE(found) << "findFirst built the index";
+        EXPECT_EQ(found->first, expected) << key.toStdString();
+        EXPECT_EQ(found->count, holders) << key.toStdString();
     }
 }
 
@@ -234,6 +240,7 @@ TEST_P(RecordTableTest, FindFirstFollowsWritesAppendsAndPurges)
     ASSERT_TRUE(table);
     for (int code : {5, 7, 5, 9, 5})
         ASSERT_EQ(table->append(purchaseValues(code)), TableError::None);
+    EXPECT_FALSE(table->holdersOf(Code, u"5", false)) << "no index is built without being asked for";
     const QStringList keys{"5", "7", "8", "9", "1", "12", ""};
     expectFindFirstMatchesScan(*table, keys);
     EXPECT_EQ(table->findFirst(Code, u"5"), 1);

@@ -1,6 +1,7 @@
 #include "ledgers/core/cell_edit.h"
 
 #include "common/engine/record_table.h"
+#include "ledgers/core/detail_list_load.h"
 #include "tests/ledgers/ledger_test_account.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,18 @@ const QDate Day(2024, 3, 5);
 
 const DetailListLayout &salesLayout() { return detailListLayout(LedgerSide::Sales); }
 const DetailListLayout &purchaseLayout() { return detailListLayout(LedgerSide::Purchase); }
+
+// The edit of row `row` of a list that shows the records of `table` in record order, as a load
+// fills it; with `shownCode`, the row shows that code in place of its record's.
+EditedRow editOf(const RecordTable &table, const DetailListLayout &layout, int row, const QString &shownCode = {})
+{
+    DetailListLoadRequest request;
+    request.side = layout.side;
+    RowStore rows = std::move(loadDetailList(table, request).rows);
+    if (!shownCode.isNull())
+        rows.setCell(row, layout.codeColumn, shownCode);
+    return editedRow(rows, layout, row);
+}
 
 class CellEditTest : public ::testing::Test {
 protected:
@@ -113,7 +126,7 @@ TEST_F(CellEditTest, SalesSizeCommitsRecomputeQuantityAsWholeSumAndAmount)
         RecordTable &table = fresh.table(TableId::SalesDetail);
         const int column = salesSizeColumn(c.size);
 
-        const CellCommit commit = commitCellText(table, salesLayout(), u"S1", column, c.typed);
+        const CellCommit commit = commitCellText(table, salesLayout(), editOf(table, salesLayout(), 0), column, c.typed);
 
         EXPECT_EQ(commit.outcome, CellCommit::Outcome::Written);
         const Record record = table.read(1);
@@ -144,7 +157,7 @@ TEST_F(CellEditTest, PurchaseQuantityIsStoredAsTypedAndBilledInFull)
         ASSERT_TRUE(fresh.addPurchase(Day, u"丙"_s, u"1"_s, u"2"_s, u"P1"_s, {{fields::UnitPrice.toString(), c.price}}));
         RecordTable &table = fresh.table(TableId::PurchaseDetail);
 
-        const CellCommit commit = commitCellText(table, purchaseLayout(), u"P1", 4, c.typed);
+        const CellCommit commit = commitCellText(table, purchaseLayout(), editOf(table, purchaseLayout(), 0), 4, c.typed);
 
         EXPECT_EQ(commit.outcome, CellCommit::Outcome::Written);
         EXPECT_EQ(table.read(1).text(fields::Quantity), c.typed);
@@ -176,7 +189,7 @@ TEST_F(CellEditTest, APurchaseQuantityThatIsNoNumberIsRefused)
         ASSERT_TRUE(fresh.addPurchase(Day, u"丙"_s, u"7"_s, u"14"_s, u"P1"_s, {{fields::UnitPrice.toString(), u"2"_s}}));
         RecordTable &table = fresh.table(TableId::PurchaseDetail);
 
-        const CellCommit commit = commitCellText(table, purchaseLayout(), u"P1", 4, c.typed);
+        const CellCommit commit = commitCellText(table, purchaseLayout(), editOf(table, purchaseLayout(), 0), 4, c.typed);
 
         EXPECT_EQ(commit.outcome, CellCommit::Outcome::Refused);
         EXPECT_EQ(commit.refusal, c.refusal);
@@ -214,7 +227,8 @@ TEST_F(CellEditTest, TextColumnsWriteTheirFieldOnlyOnTheRecordOfTheCode)
         }
         RecordTable &table = fresh.table(sales ? TableId::SalesDetail : TableId::PurchaseDetail);
 
-        const CellCommit commit = commitCellText(table, detailListLayout(c.side), u"2", c.column, u"发票 No.7"_s);
+        const CellCommit commit = commitCellText(table, detailListLayout(c.side), editOf(table, detailListLayout(c.side), 1), c.column,
+                                                   u"发票 No.7"_s);
 
         EXPECT_EQ(commit.outcome, CellCommit::Outcome::Written);
         EXPECT_EQ(commit.cells, (std::vector<CellText>{{c.column, u"发票 No.7"_s}}));
@@ -227,20 +241,21 @@ TEST_F(CellEditTest, TextColumnsWriteTheirFieldOnlyOnTheRecordOfTheCode)
     }
 }
 
-TEST_F(CellEditTest, ACodeHeldByTwoRecordsChangesTheFirst)
+TEST_F(CellEditTest, ARowWhoseCodeAnotherRecordHoldsChangesItsOwnRecord)
 {
     ASSERT_TRUE(data.addSale(Day, u"甲"_s, u"1"_s, u"1"_s, u"7"_s));
     ASSERT_TRUE(data.addSale(Day, u"乙"_s, u"1"_s, u"1"_s, u"7"_s));
-    EXPECT_EQ(commitCellText(sales(), salesLayout(), u"7", 46, u"备"_s).outcome, CellCommit::Outcome::Written);
-    EXPECT_EQ(text(sales(), 1, fields::Remark), u"备"_s);
-    EXPECT_EQ(text(sales(), 2, fields::Remark), u""_s);
+    EXPECT_EQ(commitCellText(sales(), salesLayout(), editOf(sales(), salesLayout(), 1), 46, u"备"_s).outcome,
+              CellCommit::Outcome::Written);
+    EXPECT_EQ(text(sales(), 1, fields::Remark), u""_s);
+    EXPECT_EQ(text(sales(), 2, fields::Remark), u"备"_s);
 }
 
 TEST_F(CellEditTest, ACodeNoRecordHoldsStoresNothing)
 {
     fillSales();
-    const CellCommit text = commitCellText(sales(), salesLayout(), u"S9", salesSizeColumn(35), u"9"_s);
-    const CellCommit date = commitCellDate(sales(), salesLayout(), u"S9", QDate(2025, 1, 2));
+    const CellCommit text = commitCellText(sales(), salesLayout(), editOf(sales(), salesLayout(), 0, u"S9"_s), salesSizeColumn(35), u"9"_s);
+    const CellCommit date = commitCellDate(sales(), salesLayout(), editOf(sales(), salesLayout(), 0, u"S9"_s), QDate(2025, 1, 2));
 
     for (const CellCommit &commit : {text, date}) {
         EXPECT_EQ(commit.outcome, CellCommit::Outcome::NoRecord);
@@ -268,7 +283,7 @@ TEST_F(CellEditTest, ARefusedValueLeavesTheWholeRecordAsItWas)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const CellCommit commit = commitCellText(sales(), salesLayout(), u"S1", c.column, c.typed);
+        const CellCommit commit = commitCellText(sales(), salesLayout(), editOf(sales(), salesLayout(), 0), c.column, c.typed);
         EXPECT_EQ(commit.outcome, CellCommit::Outcome::Failed);
         EXPECT_EQ(commit.error, c.error);
         // The cells tell what is stored: the old texts.
@@ -287,7 +302,7 @@ TEST_F(CellEditTest, AFailedWriteReportsWhatTheRecordStores)
     // write, so the size is not written.
     sales().setWriteStopHook([](RecordTable::WriteStep step) { return step == RecordTable::WriteStep::JournalWritten; });
 
-    const CellCommit commit = commitCellText(sales(), salesLayout(), u"S2", salesSizeColumn(40), u"9"_s);
+    const CellCommit commit = commitCellText(sales(), salesLayout(), editOf(sales(), salesLayout(), 1), salesSizeColumn(40), u"9"_s);
 
     EXPECT_EQ(commit.outcome, CellCommit::Outcome::Failed);
     EXPECT_NE(commit.error, TableError::None);
@@ -307,7 +322,7 @@ TEST_F(CellEditTest, ADateCommitStoresMidnightOfTheChosenDay)
     }
     ASSERT_EQ(purchases().append(values), TableError::None);
 
-    const CellCommit commit = commitCellDate(purchases(), purchaseLayout(), u"P1", QDate(2025, 12, 31));
+    const CellCommit commit = commitCellDate(purchases(), purchaseLayout(), editOf(purchases(), purchaseLayout(), 0), QDate(2025, 12, 31));
 
     EXPECT_EQ(commit.outcome, CellCommit::Outcome::Written);
     EXPECT_EQ(purchases().read(1).dateTime(fields::PurchaseDate), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));

@@ -1,11 +1,13 @@
 // Deletions and batch date changes on a protected sales table, checked against a plain reading of
-// every record by number: the records a change finds by code and the ones it writes must be those
-// the codes name, never one hidden in the file. The table runs under each compaction policy:
+// every record by number: the records a change finds for its rows and the ones it writes must be
+// those the rows show, never one hidden in the file. The table runs under each compaction policy:
 // purged records left in the file, the file rewritten by every purge, and rewritten once the
 // purged records reach a quarter of it.
 
 #include "common/engine/record_table.h"
 #include "common/store/table_catalog.h"
+#include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/detail_record_changes.h"
 #include "tools/demo/demo_account.h"
 
@@ -14,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
-#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,22 @@ std::vector<std::pair<QString, QDate>> plainReading(const RecordTable &table)
         records.emplace_back(record.text(fields::SystemCode), record.dateTime(fields::OrderDate).date());
     }
     return records;
+}
+
+// The list as a load in record order fills it, and a last row showing `strayCode`, which no
+// record holds.
+RowStore listOf(const RecordTable &table, const QString &strayCode)
+{
+    RowStore rows = std::move(loadDetailList(table, {}).rows);
+    QStringList row = rows.row(0);
+    row.last() = strayCode;
+    rows.appendRow(row);
+    return rows;
+}
+
+const DetailListLayout &salesLayout()
+{
+    return detailListLayout(LedgerSide::Sales);
 }
 
 enum class Compaction { OnlyWhenAsked, EveryPurge, AtAQuarter };
@@ -97,15 +114,16 @@ TEST_P(DeferredPurgeChanges, DeletionsFindTheirRecordsPastThePurgedOnes)
     std::vector<std::pair<QString, QDate>> expected = plainReading(*m_table);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        QStringList codes;
-        for (size_t i = size_t(round) * 5; i < expected.size(); i += 9)
-            codes.append(expected[i].first);
-        codes.append(u"没有"_s);
-        const RecordDeletion deletion = deleteRecordsByCode(*m_table, codes);
+        const RowStore rows = listOf(*m_table, u"没有"_s);
+        std::vector<int> targets;
+        for (int row = round * 5; row < int(expected.size()); row += 9)
+            targets.push_back(row);
+        targets.push_back(rows.rowCount() - 1);
+        const RecordDeletion deletion = deleteRecordsOfRows(*m_table, rows, salesLayout(), targets);
         ASSERT_FALSE(deletion.failed());
         EXPECT_EQ(deletion.fates.back(), RowRecordFate::NoRecord);
-        const std::set<QString> gone(codes.begin(), codes.end());
-        std::erase_if(expected, [&](const auto &record) { return gone.contains(record.first); });
+        for (auto row = targets.rbegin() + 1; row != targets.rend(); ++row)
+            expected.erase(expected.begin() + *row);
         EXPECT_EQ(plainReading(*m_table), expected);
         expectPurgedInFileByPolicy();
         // Each round's purges stay purged for the next open.
@@ -115,7 +133,7 @@ TEST_P(DeferredPurgeChanges, DeletionsFindTheirRecordsPastThePurgedOnes)
     }
 }
 
-TEST_P(DeferredPurgeChanges, DeletionsTakeTheFirstHoldersWhereverTheOthersLie)
+TEST_P(DeferredPurgeChanges, DeletionsTakeTheRowsOwnRecordsWhereverTheOthersLie)
 {
     // Codes held twice, the second holder far behind the first (in a later run of the scan).
     const int count = m_table->count();
@@ -125,49 +143,64 @@ TEST_P(DeferredPurgeChanges, DeletionsTakeTheFirstHoldersWhereverTheOthersLie)
     ASSERT_EQ(m_table->writeField(count - 1, fields::SystemCode, both), TableError::None);
     std::vector<std::pair<QString, QDate>> expected = plainReading(*m_table);
 
+    // Each step deletes the row that is the given occurrence (from 0) of the code in the list,
+    // which shows the records in record order: the record that is the same occurrence of the
+    // code in the table goes. A stray row deletes nothing.
     struct Step {
-        QStringList codes;
-        std::vector<int> gone; // record numbers (before the step) that the step deletes
-        std::vector<RowRecordFate> fates;
+        QString code;
+        int occurrence;
+        bool withStray;
     };
-    const std::vector<Step> steps = {
-        {{early, early}, {10, count - 5}, {RowRecordFate::Deleted, RowRecordFate::Deleted}},
-        {{u"没有"_s, both}, {19}, {RowRecordFate::NoRecord, RowRecordFate::Deleted}},
-        {{both}, {count - 4}, {RowRecordFate::Deleted}},
-        {{both}, {}, {RowRecordFate::NoRecord}},
-    };
+    const std::vector<Step> steps = {{early, 1, false}, {both, 0, true}, {early, 0, false}, {both, 0, false}};
     for (const Step &step : steps) {
-        SCOPED_TRACE(step.codes.join(u',').toStdString());
-        const RecordDeletion deletion = deleteRecordsByCode(*m_table, step.codes);
+        SCOPED_TRACE(step.code.toStdString() + " #" + std::to_string(step.occurrence));
+        const RowStore rows = listOf(*m_table, u"没有"_s);
+        const auto nth = [&](int rowCount, auto codeAt) {
+            for (int i = 0, seen = 0; i < rowCount; ++i) {
+                if (codeAt(i) == step.code && seen++ == step.occurrence)
+                    return i;
+            }
+            return -1;
+        };
+        std::vector<int> targets{nth(rows.rowCount() - 1, [&](int i) { return rows.cell(i, salesLayout().codeColumn); })};
+        ASSERT_GE(targets.front(), 0);
+        if (step.withStray)
+            targets.push_back(rows.rowCount() - 1);
+        const RecordDeletion deletion = deleteRecordsOfRows(*m_table, rows, salesLayout(), targets);
         ASSERT_FALSE(deletion.failed());
-        EXPECT_EQ(deletion.fates, step.fates);
-        for (auto n = step.gone.rbegin(); n != step.gone.rend(); ++n)
-            expected.erase(expected.begin() + (*n - 1));
+        EXPECT_EQ(deletion.fates.front(), RowRecordFate::Deleted);
+        if (step.withStray) {
+            EXPECT_EQ(deletion.fates.back(), RowRecordFate::NoRecord);
+        }
+        const int gone = nth(int(expected.size()), [&](int i) { return expected[std::size_t(i)].first; });
+        ASSERT_GE(gone, 0);
+        expected.erase(expected.begin() + gone);
         EXPECT_EQ(plainReading(*m_table), expected);
     }
 }
 
-TEST_P(DeferredPurgeChanges, BatchDatesGoToTheRecordsOfTheCodesOnly)
+TEST_P(DeferredPurgeChanges, BatchDatesGoToTheRecordsOfTheRowsOnly)
 {
-    QStringList doomed;
-    for (int n = 3; n <= m_table->count(); n += 4)
-        doomed.append(m_table->read(n).text(fields::SystemCode));
-    ASSERT_FALSE(deleteRecordsByCode(*m_table, doomed).failed());
+    std::vector<int> doomed;
+    for (int row = 2; row < m_table->count(); row += 4)
+        doomed.push_back(row);
+    const QString purgedCode = m_table->read(doomed.front() + 1).text(fields::SystemCode);
+    ASSERT_FALSE(deleteRecordsOfRows(*m_table, listOf(*m_table, u"没有"_s), salesLayout(), doomed).failed());
     expectPurgedInFileByPolicy();
     const std::vector<std::pair<QString, QDate>> before = plainReading(*m_table);
 
-    QStringList codes;
-    std::set<QString> chosen;
-    for (size_t i = 0; i < before.size(); i += 1 + i % 2) {
-        codes.append(before[i].first);
-        chosen.insert(before[i].first);
-    }
-    codes.append(doomed.first()); // a purged record's code: nothing to write
+    // A purged record's code shown by a stray row: nothing to write.
+    const RowStore rows = listOf(*m_table, purgedCode);
+    std::vector<int> chosen;
+    for (std::size_t i = 0; i < before.size(); i += 1 + i % 2)
+        chosen.push_back(int(i));
+    std::vector<int> targets = chosen;
+    targets.push_back(rows.rowCount() - 1);
     const QDate day(2031, 5, 17);
     std::vector<int> steps;
-    const BatchDateResult result =
-        applyBatchDate(*m_table, fields::OrderDate, codes, day, 24, [&](int j) { steps.push_back(j); });
-    ASSERT_FALSE(result.failed());
+    const BatchDateChange change =
+        applyBatchDateToRows(*m_table, fields::OrderDate, rows, salesLayout(), targets, day, 24, [&](int j) { steps.push_back(j); });
+    ASSERT_FALSE(change.failed());
     // The table is read in several runs at once; the steps still come in record order, each once.
     std::vector<int> everyStep;
     for (int j = 24; j <= int(before.size()); j += 24)
@@ -175,19 +208,16 @@ TEST_P(DeferredPurgeChanges, BatchDatesGoToTheRecordsOfTheCodesOnly)
     EXPECT_EQ(steps, everyStep);
     // Step 1 names every record: none is left out or repeated where the runs meet.
     steps.clear();
-    applyBatchDate(*m_table, fields::OrderDate, {}, day, 1, [&](int j) { steps.push_back(j); });
+    applyBatchDateToRows(*m_table, fields::OrderDate, rows, salesLayout(), {}, day, 1, [&](int j) { steps.push_back(j); });
     everyStep.resize(before.size());
     std::iota(everyStep.begin(), everyStep.end(), 1);
     EXPECT_EQ(steps, everyStep);
-    EXPECT_EQ(result.recordsWritten, int(chosen.size()));
-    EXPECT_EQ(result.writtenCodes.size(), qsizetype(chosen.size()));
-    EXPECT_FALSE(result.writtenCodes.contains(doomed.first()));
+    EXPECT_EQ(change.recordsWritten, int(chosen.size()));
+    EXPECT_EQ(change.rows, chosen);
 
     std::vector<std::pair<QString, QDate>> expected = before;
-    for (auto &[code, date] : expected) {
-        if (chosen.contains(code))
-            date = day;
-    }
+    for (const int i : chosen)
+        expected[std::size_t(i)].second = day;
     EXPECT_EQ(plainReading(*m_table), expected);
     m_table = open();
     EXPECT_EQ(plainReading(*m_table), expected);

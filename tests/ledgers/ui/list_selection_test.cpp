@@ -257,6 +257,60 @@ private slots:
         QCOMPARE(columnTexts(*f.sales().model(), 47), (QStringList{u"1"_s, u"4"_s, u"5"_s, u"8"_s}));
     }
 
+    void deletionAndBatchDateTakeTheSelectedRowsOwnRecordsWhereCodesRepeat()
+    {
+        SelectionWindow f;
+        QVERIFY(f.openOn(MainPage::Sales));
+        RecordTable &table = f.table(TableId::SalesDetail);
+        // Record 6 holds the code of record 2, and records 3 and 7 hold none.
+        QCOMPARE(table.writeField(6, fields::SystemCode, u"2"_s), TableError::None);
+        QCOMPARE(table.writeField(3, fields::SystemCode, QString()), TableError::None);
+        QCOMPARE(table.writeField(7, fields::SystemCode, QString()), TableError::None);
+        f.sales().refresh();
+        QVERIFY(f.settle());
+        QCOMPARE(columnTexts(*f.sales().model(), 47),
+                 (QStringList{u"1"_s, u"2"_s, u""_s, u"4"_s, u"5"_s, u"2"_s, u""_s, u"8"_s}));
+        const auto parties = [&table] {
+            QStringList texts;
+            table.scan([&](int, const Record &record) {
+                texts.append(record.text(fields::Party) + u'|' + record.dateTime(fields::OrderDate).date().toString(Qt::ISODate));
+                return true;
+            });
+            return texts;
+        };
+        QStringList expected = parties();
+
+        // The second row of code 2 and the second row without a code: their records go, no other.
+        DetailListView *list = f.salesList();
+        list->clearSelection();
+        for (const int row : {5, 6})
+            list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        f.prompter.answerQuestion(true);
+        f.sales().menu()->deleteRecordsAction()->trigger();
+        QVERIFY(f.settle());
+        expected.removeAt(6);
+        expected.removeAt(5);
+        QCOMPARE(parties(), expected);
+        QCOMPARE(columnTexts(*f.sales().model(), 47), (QStringList{u"1"_s, u"2"_s, u""_s, u"4"_s, u"5"_s, u"8"_s}));
+
+        // Record 5 now holds code 2 as well; the batch date of its row and of the row without a
+        // code changes those two records alone.
+        QCOMPARE(table.writeField(5, fields::SystemCode, u"2"_s), TableError::None);
+        f.sales().refresh();
+        QVERIFY(f.settle());
+        list->clearSelection();
+        for (const int row : {2, 4})
+            list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QDate newDay(2030, 7, 1);
+        f.sales().menu()->batchDateAction()->trigger();
+        f.find<QDateEdit>(u"日期框_批量修改日期"_s)->setDate(newDay);
+        QTest::mouseClick(f.find<QPushButton>(u"按钮_批量修改日期_确定"_s), Qt::LeftButton);
+        QVERIFY(f.settle());
+        for (const int i : {2, 4})
+            expected[i] = expected[i].section(u'|', 0, 0) + u'|' + newDay.toString(Qt::ISODate);
+        QCOMPARE(parties(), expected);
+    }
+
     void purchaseDeletionIsSilentAndAnEmptySelectionStillAsks()
     {
         SelectionWindow f;
