@@ -3,32 +3,15 @@
 #include "common/text/number_scan.h"
 #include "common/text/number_text.h"
 
-#include <array>
-
 namespace {
-
-// Counter scales come from terms (at most DecimalTerm::MaxDigits decimals), so two of them are
-// never more than this apart.
-constexpr int MaxScale = DecimalTerm::MaxDigits;
-
-constexpr std::array<__int128, MaxScale + 1> powersOfTen()
-{
-    std::array<__int128, MaxScale + 1> powers{};
-    __int128 p = 1;
-    for (__int128 &power : powers) {
-        power = p;
-        p *= 10;
-    }
-    return powers;
-}
-constexpr std::array<__int128, MaxScale + 1> PowerOfTen = powersOfTen();
 
 constexpr __int128 Int128Max = static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
 
-// Whether units x 10^step still fits the counter.
+// Whether units x 10^step still fits the counter (step 0 .. DecimalTerm::MaxDigits: the scales
+// of terms, and so of the counter).
 bool fitsRaised(__int128 units, int step)
 {
-    const __int128 limit = Int128Max / PowerOfTen[std::size_t(step)];
+    const __int128 limit = Int128Max / DecimalPowersOfTen[std::size_t(step)];
     return units <= limit && units >= -limit;
 }
 
@@ -53,7 +36,7 @@ void DecimalSum::addUnits(__int128 units, int scale)
         // The counter moves to the finer scale.
         const int step = scale - m_scale;
         if (fitsRaised(m_units, step))
-            m_units *= PowerOfTen[std::size_t(step)];
+            m_units *= DecimalPowersOfTen[std::size_t(step)];
         else
             spillCounter();
         m_scale = scale;
@@ -63,7 +46,7 @@ void DecimalSum::addUnits(__int128 units, int scale)
             m_long.add(ExactDecimal::fromUnits(units, scale));
             return;
         }
-        units *= PowerOfTen[std::size_t(step)];
+        units *= DecimalPowersOfTen[std::size_t(step)];
     }
     __int128 sum;
     if (__builtin_add_overflow(m_units, units, &sum)) {
@@ -76,6 +59,13 @@ void DecimalSum::addUnits(__int128 units, int scale)
 template <typename Text>
 void DecimalSum::addTextAt(const Text &text, bool wholePartOnly)
 {
+    if (!wholePartOnly) {
+        const DecimalTerm term = DecimalTerm::read(text);
+        if (!term.isLong()) {
+            add(term);
+            return;
+        }
+    }
     number_scan::NumberDigits d = number_scan::numberDigits(text);
     if (wholePartOnly)
         d.fractionEnd = d.fraction;

@@ -23,12 +23,17 @@ public:
     // A term that is not long (DecimalTerm::isLong: add its text instead).
     void add(DecimalTerm term)
     {
+        // Once the counter stands at the finest scale of the texts, every term is raised to it
+        // here (below 10^17 times at most 10^17: no overflow), without a branch on its scale.
+        const int scale = term.scale();
         __int128 sum;
-        if (term.scale() == m_scale && !__builtin_add_overflow(m_units, __int128(term.units()), &sum)) {
+        if (scale <= m_scale
+            && !__builtin_add_overflow(
+                m_units, __int128(term.units()) * DecimalPowersOfTen[std::size_t(m_scale - scale)], &sum)) {
             m_units = sum;
             return;
         }
-        addUnits(term.units(), term.scale());
+        addUnits(term.units(), scale);
     }
     void addText(QStringView text);
     // The same from bytes in which a number is ASCII (stored GBK, a list's UTF-8 cells).

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 
 // One number text as DecimalSum adds it, held in 64 bits: the decimal the text spells, as
@@ -47,3 +48,14 @@ private:
     // units in the upper 59 bits (two's complement), the scale or LongCode in the lower five.
     std::uint64_t m_bits;
 };
+
+// 10^k for the scales of terms, 0 .. DecimalTerm::MaxDigits.
+inline constexpr auto DecimalPowersOfTen = [] {
+    std::array<std::int64_t, DecimalTerm::MaxDigits + 1> powers{};
+    std::int64_t p = 1;
+    for (std::int64_t &power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();

@@ -126,6 +126,13 @@ TEST(DecimalSum, TermsAddAsTheirTexts)
         {"-0.99999999999999999", false, -99999999999999999, 17},
         {"123456789012345678", true, 0, 0},
         {"0.000000000000000001", true, 0, 0},
+        {"1234567890123456.78", true, 0, 0},
+        {"1.50000000000000000000", false, 15, 1},      // trailing zeros are no digits
+        {"12345678901234567.000", false, 12345678901234567, 0},
+        {"-00012.3400件", false, -1234, 2},             // nor leading ones
+        {"0.00000000000000001", false, 1, 17},
+        {"7.", false, 7, 0},
+        {".", false, 0, 0},
     };
     for (const Term &t : terms) {
         SCOPED_TRACE(t.text);
