@@ -91,12 +91,13 @@ protected:
         }
     }
 
-    static DetailListLoadResult load(const RecordTable &table, LedgerSide side)
+    // The detail list of `side`, loaded as the ledger loads it.
+    DetailListLoadResult load(LedgerSide side) const
     {
         DetailListLoadRequest request;
         request.side = side;
         request.order = ListSortOrder::None;
-        return loadDetailList(table, request);
+        return loadDetailList(side == LedgerSide::Sales ? *sales : *purchases, request);
     }
 
     // The one row of a ranking or breakdown: its key, 销售数量 and 销售金额.
@@ -117,7 +118,7 @@ TEST_P(ExactFiguresTest, SummaryBarsOfBothLists)
     for (const LedgerSide side : {LedgerSide::Sales, LedgerSide::Purchase}) {
         SCOPED_TRACE(side == LedgerSide::Sales ? "sales" : "purchase");
         const DetailListLayout &layout = detailListLayout(side);
-        const DetailListLoadResult loaded = load(side == LedgerSide::Sales ? *sales : *purchases, side);
+        const DetailListLoadResult loaded = load(side);
         ASSERT_EQ(loaded.rows.rowCount(), c.quantities.size());
         // 数量总计 and 金额总计: as the load sums them, from the numbers kept beside the list (after
         // a deletion or a filter), and from the cells.
@@ -196,7 +197,7 @@ TEST_P(ExactFiguresTest, PrintTotalsRow)
     for (const LedgerSide side : {LedgerSide::Sales, LedgerSide::Purchase}) {
         SCOPED_TRACE(side == LedgerSide::Sales ? "sales" : "purchase");
         const DetailListLayout &layout = detailListLayout(side);
-        const DetailListLoadResult loaded = load(side == LedgerSide::Sales ? *sales : *purchases, side);
+        const DetailListLoadResult loaded = load(side);
         ReportSource source;
         for (int column = 0; column < layout.columnCount(); ++column)
             source.columns.push_back({layout.title(column), 80, CellAlignment::Right});
