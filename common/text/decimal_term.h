@@ -10,9 +10,10 @@
 // units x 10^-scale (not the nearest double). A list keeps one per summed cell, so that its totals
 // are summed again, exactly, without reading the cells.
 //
-// A text whose number has more than MaxDigits significant digits does not fit: its term is
-// long() and holds nothing else, and whoever sums it adds the text itself (DecimalSum::addText).
-// The forms write no such number; a typed one of twenty digits can be.
+// A text whose number has more than MaxDigits significant digits (the integer part's and every
+// decimal up to the last that is not zero) does not fit: its term isLong() and holds nothing
+// else, and whoever sums it adds the text itself (DecimalSum::addText). The forms write no such
+// number; a typed one of twenty digits can be.
 //
 // Like an int, a term made without a value is uninitialised (a long list of them is filled in
 // parts by threads); DecimalTerm{} is zero.
@@ -29,7 +30,8 @@ public:
     static DecimalTerm read(QByteArrayView bytes);
 
     bool isLong() const { return (m_bits & ScaleMask) == LongCode; }
-    // units x 10^-scale; |units| < 10^MaxDigits, scale 0 .. MaxDigits. Zero for a long term.
+    // The term is units x 10^-scale: |units| < 10^MaxDigits, scale 0 .. MaxDigits. A long term
+    // has units 0 and a scale beyond MaxDigits.
     std::int64_t units() const { return std::int64_t(m_bits) >> ScaleBits; }
     int scale() const { return int(m_bits & ScaleMask); }
 
