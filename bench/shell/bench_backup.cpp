@@ -1,9 +1,10 @@
-// Backup and restore of a demo account with 200,000 sales records (and 20,000 purchase records),
-// protected with the standard KDF cost: the manual backup (copy into the staging folder and
-// compress) and the restore over the account (extract, open every table with the password,
-// replace the files). Counters: the archive's size, the process's peak resident memory growth
-// during the run (MiB), and the longest gap between two progress reports (ms), which bounds
-// how long the user interface would wait for its next progress figure.
+// Backup and restore of a demo account with 200,000 sales records (and a tenth as many purchase
+// records), protected with the standard KDF cost: the manual backup (copy into the staging folder
+// and compress) and the restore over the account (extract, open every table with the password,
+// write the restored tables anew under fresh keys, replace the files), also for an account of
+// 1,000,000 sales records. Counters: the archive's size, the process's peak resident memory
+// growth during the run (MiB), and the longest gap between two progress reports (ms), which
+// bounds how long the user interface would wait for its next progress figure.
 
 #include "shell/core/account_backup.h"
 #include "tools/demo/demo_account.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -67,33 +69,40 @@ struct DemoAccount {
     QString folder;
     bool ok = false;
 
-    DemoAccount()
+    explicit DemoAccount(int salesRecords)
     {
         DemoAccountOptions options;
         options.dataRoot = root.path() + QStringLiteral("/Zelquor软件/Zelquor进销存");
         options.accountName = QStringLiteral("基准");
         options.password = Password;
-        options.salesRecords = 200000;
-        options.purchaseRecords = 20000;
+        options.salesRecords = salesRecords;
+        options.purchaseRecords = salesRecords / 10;
         ok = writeDemoAccount(options).isEmpty();
         folder = options.dataRoot + QStringLiteral("/基准/");
     }
 };
 
-DemoAccount &account()
+// One account per size, written on first use; only the last one asked for is kept on disk.
+DemoAccount &account(int salesRecords)
 {
-    static DemoAccount demo;
-    return demo;
+    static std::unique_ptr<DemoAccount> demo;
+    static int size = 0;
+    if (!demo || size != salesRecords) {
+        demo.reset();
+        demo = std::make_unique<DemoAccount>(salesRecords);
+        size = salesRecords;
+    }
+    return *demo;
 }
 
 void BM_SaveBackup(benchmark::State &state)
 {
-    DemoAccount &demo = account();
+    DemoAccount &demo = account(int(state.range(0)));
     if (!demo.ok) {
         state.SkipWithError("demo account not written");
         return;
     }
-    const QString staging = demo.root.path() + QStringLiteral("/temp/基准/");
+    const QString staging = demo.root.path() + QStringLiteral("/temp/");
     const QString archive = demo.root.path() + QStringLiteral("/备份.zip");
     double longestGap = 0;
     long peakGrowth = 0;
@@ -117,12 +126,12 @@ void BM_SaveBackup(benchmark::State &state)
     state.counters["peak_growth_MiB"] = double(peakGrowth) / 1024.0;
     state.counters["longest_progress_gap_ms"] = longestGap;
 }
-BENCHMARK(BM_SaveBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveBackup)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RestoreOverAccount(benchmark::State &state)
 {
-    DemoAccount &demo = account();
-    const QString staging = demo.root.path() + QStringLiteral("/temp/基准/");
+    DemoAccount &demo = account(int(state.range(0)));
+    const QString staging = demo.root.path() + QStringLiteral("/temp/");
     const QString archive = demo.root.path() + QStringLiteral("/备份.zip");
     if (!demo.ok || (!QFileInfo::exists(archive)
                      && saveBackupArchive(demo.folder, staging, archive).result != ZipResult::Success)) {
@@ -150,7 +159,7 @@ void BM_RestoreOverAccount(benchmark::State &state)
     state.counters["peak_growth_MiB"] = double(peakGrowth) / 1024.0;
     state.counters["longest_progress_gap_ms"] = longestGap;
 }
-BENCHMARK(BM_RestoreOverAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RestoreOverAccount)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -26,6 +26,20 @@ double peakRssMb()
     return double(usage.ru_maxrss) / 1024.0; // KiB on Linux
 }
 
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : 0;
+}
+
 namespace {
 // Keeps the reads of rawReadSeconds() from being optimised away.
 volatile quint64 rawReadSink = 0;

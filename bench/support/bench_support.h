@@ -11,6 +11,13 @@ QString benchDataRoot(const QString &fallbackName);
 // The process's peak resident size so far in MiB (getrusage ru_maxrss).
 double peakRssMb();
 
+// Processor time of all the process's threads so far, user and system, in seconds (getrusage):
+// beside a wall time, it shows what the machine's load added.
+double cpuSeconds();
+
+// The machine's one-minute load average (/proc/loadavg); 0 when it cannot be read.
+double loadAverage();
+
 // The fastest of a few plain reads of the whole file at `path` in 1 MiB blocks (from the page
 // cache, as the engine's own reads are after the first): the yardstick the benchmarks print
 // their figures beside. 0 when the file cannot be read.

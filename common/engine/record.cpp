@@ -91,6 +91,13 @@ FieldValue Record::value(int field) const
     return text(field);
 }
 
+std::optional<QByteArrayView> Record::storedField(int field) const
+{
+    if (!isReadable(field) || !m_layout || field < 0 || size_t(field) >= m_layout->fields.size())
+        return std::nullopt;
+    return fieldBytes(m_layout, m_bytes, field, m_layout->fields[size_t(field)].type);
+}
+
 QByteArrayView Record::rawText(int field) const
 {
     if (!isReadable(field))

@@ -28,7 +28,7 @@ constexpr quint32 BytesAt = LengthAt + 4;
 // Format 2: the part count where format 1 has the record, then the parts.
 constexpr quint32 PartCountAt = RecordAt;
 constexpr quint32 PartsAt = PartCountAt + 4;
-constexpr quint32 PartHeadSize = 12; // record, offset, length
+constexpr quint32 PartHeadSize = edb::JournalPartHeadSize;
 constexpr quint32 ChecksumSize = 32;
 
 static_assert(crypto_generichash_BYTES == ChecksumSize);

@@ -62,6 +62,8 @@ namespace edb {
 // The largest entry the journal takes: a batch of rewrites is cut into entries of about this
 // size, and a journal file claiming more is not read.
 constexpr quint32 JournalMaxEntryBytes = 4u << 20;
+// What each part of an entry of several parts takes besides its bytes: record, offset, length.
+constexpr quint32 JournalPartHeadSize = 12;
 } // namespace edb
 
 class RecordJournal {

@@ -47,42 +47,68 @@ RecordTable::RecordTable(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
 
 RecordTable::~RecordTable() = default;
 
+namespace {
+
+// The start of a table file, read and checked, with the file still open.
+struct TableHead {
+    TableFile file;
+    QByteArray start; // the first bytes, the header and descriptors among them
+    quint64 fileSize = 0;
+    TableLayout layout;
+    quint64 imageSize = 0;
+    TableProtection protection;
+};
+
+TableError readTableHead(const QString &path, bool writable, TableHead &head)
+{
+    int openError = 0;
+    head.file = TableFile::openExisting(path, writable, openError);
+    if (!head.file.isOpen()) {
+        if (openError == ENOENT || openError == ENOTDIR)
+            return TableError::FileMissing;
+        if (openError == EISDIR)
+            return TableError::NotATable;
+        return TableError::Io;
+    }
+    if (!head.file.isRegularFile())
+        return TableError::NotATable;
+    const qint64 fileSize = head.file.size();
+    if (fileSize < 0)
+        return TableError::Io;
+    head.fileSize = quint64(fileSize);
+
+    head.start = QByteArray(qsizetype(std::min<quint64>(head.fileSize, edb::MaxImageSize)), '\0');
+    const qint64 got = head.file.readAt(head.start.data(), quint64(head.start.size()), 0);
+    if (got < 0)
+        return TableError::Io;
+    head.start.truncate(qsizetype(got));
+
+    if (const TableError error = parseTableImage(head.start, head.fileSize, head.layout, head.imageSize);
+        error != TableError::None)
+        return error;
+    const QByteArrayView reserved = QByteArrayView(head.start).sliced(edb::ReservedOffset, edb::ReservedSize);
+    return TableProtection::parse(reserved, head.protection);
+}
+
+} // namespace
+
 RecordTable::OpenResult RecordTable::open(const QString &path, const QString &password, Access access,
-                                          CompactionPolicy policy)
+                                          CompactionPolicy policy, VerifiedPasswords *verified)
 {
     if (!sodiumReady())
         return {nullptr, TableError::Io};
     const bool writable = access == Access::ReadWrite;
-    int openError = 0;
-    TableFile file = TableFile::openExisting(path, writable, openError);
-    if (!file.isOpen()) {
-        if (openError == ENOENT || openError == ENOTDIR)
-            return {nullptr, TableError::FileMissing};
-        if (openError == EISDIR)
-            return {nullptr, TableError::NotATable};
-        return {nullptr, TableError::Io};
-    }
-    if (!file.isRegularFile())
-        return {nullptr, TableError::NotATable};
-    const qint64 fileSize = file.size();
-    if (fileSize < 0)
-        return {nullptr, TableError::Io};
-
-    QByteArray start(qsizetype(std::min<quint64>(quint64(fileSize), edb::MaxImageSize)), '\0');
-    const qint64 got = file.readAt(start.data(), quint64(start.size()), 0);
-    if (got < 0)
-        return {nullptr, TableError::Io};
-    start.truncate(qsizetype(got));
+    TableHead head;
+    if (const TableError error = readTableHead(path, writable, head); error != TableError::None)
+        return {nullptr, error};
+    TableFile file = std::move(head.file);
+    const QByteArray &start = head.start;
+    const quint64 fileSize = head.fileSize;
+    const quint64 imageSize = head.imageSize;
 
     auto impl = std::make_unique<Impl>();
-    quint64 imageSize = 0;
-    if (const TableError error = parseTableImage(start, quint64(fileSize), impl->layout, imageSize);
-        error != TableError::None)
-        return {nullptr, error};
-    const QByteArrayView reserved = QByteArrayView(start).sliced(edb::ReservedOffset, edb::ReservedSize);
-    if (const TableError error = TableProtection::parse(reserved, impl->protection);
-        error != TableError::None)
-        return {nullptr, error};
+    impl->layout = std::move(head.layout);
+    impl->protection = head.protection;
 
     if (impl->protection.isProtected()) {
         PasswordKeys keys;
@@ -91,6 +117,8 @@ RecordTable::OpenResult RecordTable::open(const QString &path, const QString &pa
         if (!keys.matches(impl->protection.verifier))
             return {nullptr, TableError::WrongPassword};
         impl->cipher = RecordCipher(keys.recordKey, impl->protection.nonceBase);
+        if (verified)
+            verified->remember(impl->protection, password);
     }
 
     const quint32 recordLength = impl->layout.recordLength;
@@ -151,6 +179,29 @@ RecordTable::OpenResult RecordTable::open(const QString &path, const QString &pa
             return {nullptr, error};
     }
     return {std::move(table), TableError::None};
+}
+
+RecordTable::PasswordCheck RecordTable::checkPassword(const QString &path, const QString &password,
+                                                      VerifiedPasswords &verified, KeyDerivation derivation)
+{
+    if (!sodiumReady())
+        return {TableError::Io, false};
+    TableHead head;
+    if (const TableError error = readTableHead(path, false, head); error != TableError::None)
+        return {error, false};
+    // The header is all that is needed: the file goes before a derivation of tens of milliseconds.
+    head.file = TableFile();
+    if (!head.protection.isProtected() || verified.knows(head.protection, password))
+        return {TableError::None, false};
+    if (derivation == KeyDerivation::Never)
+        return {TableError::None, true};
+    PasswordKeys keys;
+    if (!keys.derive(password, head.protection.salt, head.protection.cost))
+        return {TableError::Io, false};
+    if (!keys.matches(head.protection.verifier))
+        return {TableError::WrongPassword, false};
+    verified.remember(head.protection, password);
+    return {TableError::None, false};
 }
 
 TableError RecordTable::create(const QString &path, QByteArrayView emptyImage, const std::optional<QString> &password,
@@ -230,6 +281,50 @@ Record RecordTable::read(int n) const
     return Record(&m_layout, QByteArray(reinterpret_cast<const char *>(clear), m_impl->recordLength));
 }
 
+std::optional<std::vector<Record>> RecordTable::readRecords(std::span<const int> numbers) const
+{
+    Impl &impl = *m_impl;
+    const quint32 length = impl.recordLength;
+    std::vector<quint64> places; // ascending, each once
+    std::vector<quint64> slotOfNumber;
+    slotOfNumber.reserve(numbers.size());
+    QByteArray buffer;
+    {
+        std::lock_guard lock(impl.mutex);
+        for (const int n : numbers) {
+            if (n < 1 || n > impl.count())
+                return std::nullopt;
+            slotOfNumber.push_back(impl.slotOf(n));
+        }
+        places = slotOfNumber;
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        buffer.resize(qsizetype(places.size() * length));
+        // Read and decrypted in slices side by side, as a batch write reads its records.
+        std::atomic<bool> readFailed{false};
+        runInParallel(places.size(), [&](size_t from, size_t to) {
+            const std::vector<quint64> part(places.begin() + qsizetype(from), places.begin() + qsizetype(to));
+            if (!impl.readSlotsInto(part, buffer.data() + from * length)) {
+                readFailed = true;
+                return;
+            }
+            if (impl.cipher.isActive()) {
+                for (size_t i = from; i < to; ++i)
+                    impl.decryptInPlace(reinterpret_cast<uchar *>(buffer.data()) + i * length, places[i]);
+            }
+        });
+        if (readFailed)
+            return std::nullopt;
+    }
+    std::vector<Record> records;
+    records.reserve(numbers.size());
+    for (const quint64 slot : slotOfNumber) {
+        const size_t at = size_t(std::lower_bound(places.begin(), places.end(), slot) - places.begin());
+        records.emplace_back(&m_layout, QByteArray(buffer.constData() + at * length, qsizetype(length)));
+    }
+    return records;
+}
+
 TableError RecordTable::writeField(int n, QStringView fieldName, const FieldValue &value)
 {
     return writeField(n, m_layout.fieldIndex(fieldName), value);
@@ -250,37 +345,91 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
     if (field < 0 || size_t(field) >= m_layout.fields.size())
         return TableError::NoSuchField;
     QByteArray bytes;
-    const FieldDef &def = m_layout.fields[size_t(field)];
+    const TableError refused = encodeFieldValue(m_layout.fields[size_t(field)], value, bytes);
 
-    Impl &impl = *m_impl;
-    std::lock_guard lock(impl.mutex);
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (records[i] < 1 || records[i] > impl.count() || (i > 0 && records[i] <= records[i - 1]))
-            return TableError::NoSuchRecord;
+    std::lock_guard lock(m_impl->mutex);
+    if (!m_impl->areAscendingRecords(records))
+        return TableError::NoSuchRecord;
+    if (refused != TableError::None)
+        return refused;
+    return writeStoredFields(records, std::span<const int>(&field, 1),
+                             [&bytes](size_t, size_t) -> const QByteArray & { return bytes; }, written);
+}
+
+TableError RecordTable::writeFieldsInRecords(std::span<const int> records, std::span<const int> fields,
+                                             std::span<const FieldValue> values, int *written)
+{
+    if (written)
+        *written = 0;
+    if (m_access == Access::ReadOnly)
+        return TableError::ReadOnly;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        if (fields[k] < 0 || size_t(fields[k]) >= m_layout.fields.size()
+            || std::find(fields.begin(), fields.begin() + qsizetype(k), fields[k]) != fields.begin() + qsizetype(k))
+            return TableError::NoSuchField;
     }
-    if (const TableError error = encodeFieldValue(def, value, bytes); error != TableError::None)
-        return error;
+    if (values.size() != records.size() * fields.size())
+        return TableError::WrongValueCount;
+    // Encoded before the lock: readers need not wait for it.
+    std::vector<QByteArray> encoded(values.size());
+    TableError refused = TableError::None;
+    for (size_t v = 0; v < values.size() && refused == TableError::None; ++v)
+        refused = encodeFieldValue(m_layout.fields[size_t(fields[v % fields.size()])], values[v], encoded[v]);
+
+    std::lock_guard lock(m_impl->mutex);
+    if (!m_impl->areAscendingRecords(records))
+        return TableError::NoSuchRecord;
+    if (refused != TableError::None)
+        return refused;
+    if (fields.empty())
+        return TableError::None;
+    return writeStoredFields(
+        records, fields,
+        [&encoded, perRecord = fields.size()](size_t i, size_t k) -> const QByteArray & {
+            return encoded[i * perRecord + k];
+        },
+        written);
+}
+
+TableError RecordTable::writeStoredFields(std::span<const int> records, std::span<const int> fields,
+                                          const std::function<const QByteArray &(size_t, size_t)> &bytesOf,
+                                          int *written)
+{
+    Impl &impl = *m_impl;
     if (records.empty())
         return TableError::None;
     if (impl.writesBroken)
         return TableError::Io;
 
     const bool encrypted = impl.cipher.isActive();
-    RecordKeyIndex *index = nullptr;
-    if (auto it = impl.indexes.find(field); it != impl.indexes.end())
-        index = &it->second;
-    const QByteArrayView newKey = textBytesUpToPadding(bytes);
     const quint32 length = impl.recordLength;
+    // The fields by their place in the record, so that neighbouring ones go out in one write.
+    std::vector<size_t> order(fields.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return m_layout.fields[size_t(fields[a])].offset < m_layout.fields[size_t(fields[b])].offset;
+    });
+    std::vector<RecordKeyIndex *> indexOf(fields.size(), nullptr);
+    quint64 newBytesPerRecord = 0; // as the journal holds them
+    for (size_t k = 0; k < fields.size(); ++k) {
+        if (auto it = impl.indexes.find(fields[k]); it != impl.indexes.end())
+            indexOf[k] = &it->second;
+        newBytesPerRecord += edb::JournalPartHeadSize + m_layout.fields[size_t(fields[k])].storedWidth();
+    }
+    const bool indexed = std::any_of(indexOf.begin(), indexOf.end(), [](const RecordKeyIndex *index) { return index; });
+    const auto offsetOf = [&](size_t k) { return m_layout.fields[size_t(fields[k])].offset; };
 
     // One journal entry per batch of about ChunkBytes of new bytes. The records of several
     // batches are read, decrypted and encrypted again together on several threads (the bulk of
     // the work), then written batch after batch.
-    const size_t perBatch = std::max<size_t>(Impl::ChunkBytes / (encrypted ? length : quint32(bytes.size())), 1);
+    const size_t perBatch =
+        std::max<size_t>(Impl::ChunkBytes / (encrypted ? edb::JournalPartHeadSize + length : newBytesPerRecord), 1);
     constexpr size_t BatchesPerRound = 16;
-    const bool readRecords = encrypted || index;
+    const bool readRecords = encrypted || indexed;
     std::vector<quint64> places;
     QByteArray roundBytes; // the round's records, back to back: as stored, then as they go out
-    std::vector<QByteArray> oldKeys;
+    std::vector<QByteArray> oldKeys; // per record of the round and field
     // Two entries and their encodings: one going out, the next being made.
     std::array<JournalEntry, 2> entries;
     std::array<QByteArray, 2> encoded;
@@ -300,7 +449,7 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
             places.push_back(slot);
         }
         const size_t count = places.size();
-        oldKeys.assign(index ? count : 0, QByteArray());
+        oldKeys.assign(indexed ? count * fields.size() : 0, QByteArray());
         if (readRecords) {
             roundBytes.resize(qsizetype(count * length));
             std::atomic<bool> readFailed{false};
@@ -315,12 +464,17 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
                     auto *p = reinterpret_cast<uchar *>(roundBytes.data()) + i * length;
                     if (encrypted)
                         impl.decryptInPlace(p, places[i]);
-                    if (index)
-                        oldKeys[i] = impl.keyOf(p, field).toByteArray();
+                    for (size_t k = 0; k < fields.size(); ++k) {
+                        if (indexOf[k])
+                            oldKeys[i * fields.size() + k] = impl.keyOf(p, fields[k]).toByteArray();
+                    }
                     if (encrypted) {
                         // The whole record goes out under a new counter: a new keystream for
                         // the new version.
-                        std::memcpy(p + def.offset, bytes.constData(), size_t(bytes.size()));
+                        for (size_t k = 0; k < fields.size(); ++k) {
+                            const QByteArray &bytes = bytesOf(done + i, k);
+                            std::memcpy(p + offsetOf(k), bytes.constData(), size_t(bytes.size()));
+                        }
                         const quint32 prefix = edb::nextCounter(edb::recordPrefix(p));
                         edb::setRecordPrefix(p, prefix);
                         impl.cipher.apply(p + edb::RecordPrefixSize, impl.bodyLength(), places[i],
@@ -333,47 +487,46 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
         }
 
         // Each batch's journal entry is made (copied and checksummed) on a helper thread while
-        // the batch before it goes to the journal and the table.
+        // the batch before it goes to the journal and the table; the first one of a round, with
+        // nothing to overlap, here (a write of one record starts no thread).
         const size_t batches = (count + perBatch - 1) / perBatch;
         const auto fill = [&](size_t batch) {
             JournalEntry &entry = entries[batch % 2];
             const size_t first = batch * perBatch;
             const size_t end = std::min(count, first + perBatch);
-            entry.parts.resize(end - first);
+            entry.parts.resize((end - first) * (encrypted ? 1 : fields.size()));
+            auto part = entry.parts.begin();
             for (size_t i = first; i < end; ++i) {
-                JournalPart &part = entry.parts[i - first];
-                part.record = quint32(places[i] + 1);
+                const quint32 record = quint32(places[i] + 1);
                 if (encrypted) {
-                    part.offset = 0;
-                    part.bytes = QByteArray::fromRawData(roundBytes.constData() + i * length, qsizetype(length));
-                } else {
-                    part.offset = def.offset;
-                    part.bytes = bytes;
+                    *part++ = {record, 0,
+                               QByteArray::fromRawData(roundBytes.constData() + i * length, qsizetype(length))};
+                    continue;
                 }
+                for (const size_t k : order)
+                    *part++ = {record, offsetOf(k), bytesOf(done + i, k)};
             }
+        };
+        const auto encode = [&identity, &entries, &encoded](size_t batch) {
+            RecordJournal::encode(identity, entries[batch % 2], encoded[batch % 2]);
         };
         std::future<void> encoding; // of the next batch's entry
-        const auto startEncoding = [&](size_t batch) {
-            fill(batch);
-            const auto encode = [&identity, &entry = entries[batch % 2], &out = encoded[batch % 2]] {
-                RecordJournal::encode(identity, entry, out);
-            };
-            try {
-                encoding = std::async(std::launch::async, encode);
-            } catch (const std::system_error &) {
-                encode(); // no thread to be had
-            }
-        };
-        startEncoding(0);
+        fill(0);
+        encode(0);
         for (size_t batch = 0; batch < batches; ++batch) {
             if (encoding.valid())
                 encoding.get();
-            if (batch + 1 < batches)
-                startEncoding(batch + 1);
-            const JournalEntry &entry = entries[batch % 2];
+            if (batch + 1 < batches) {
+                fill(batch + 1);
+                try {
+                    encoding = std::async(std::launch::async, encode, batch + 1);
+                } catch (const std::system_error &) {
+                    encode(batch + 1); // no thread to be had
+                }
+            }
             const size_t first = batch * perBatch;
             const size_t end = std::min(count, first + perBatch);
-            const bool ok = impl.writeJournaled(entry, &encoded[batch % 2]);
+            const bool ok = impl.writeJournaled(entries[batch % 2], &encoded[batch % 2]);
             for (size_t i = first; i < end; ++i) {
                 if (!ok) {
                     impl.cache.dropBlockOf(places[i]);
@@ -381,14 +534,20 @@ TableError RecordTable::writeFieldInRecords(std::span<const int> records, int fi
                 }
                 // The cache takes the new version as stored; it is decrypted when next read.
                 if (const RecordBlockCache::Hit hit = impl.cache.find(places[i]); hit.bytes) {
-                    if (encrypted)
-                        impl.cache.replace(places[i], entry.parts[i - first].bytes, false);
-                    else
-                        std::memcpy(hit.bytes + def.offset, bytes.constData(), size_t(bytes.size()));
+                    if (encrypted) {
+                        impl.cache.replace(places[i], entries[batch % 2].parts[i - first].bytes, false);
+                    } else {
+                        for (size_t k = 0; k < fields.size(); ++k) {
+                            const QByteArray &bytes = bytesOf(done + i, k);
+                            std::memcpy(hit.bytes + offsetOf(k), bytes.constData(), size_t(bytes.size()));
+                        }
+                    }
                 }
-                if (index) {
-                    index->remove(int(places[i]) + 1, oldKeys[i]);
-                    index->add(int(places[i]) + 1, newKey);
+                for (size_t k = 0; k < fields.size(); ++k) {
+                    if (indexOf[k]) {
+                        indexOf[k]->remove(int(places[i]) + 1, oldKeys[i * fields.size() + k]);
+                        indexOf[k]->add(int(places[i]) + 1, textBytesUpToPadding(bytesOf(done + i, k)));
+                    }
                 }
             }
             if (!ok)
@@ -408,38 +567,88 @@ TableError RecordTable::append(const std::vector<FieldValue> &values)
         return TableError::ReadOnly;
     if (values.size() != m_layout.fields.size())
         return TableError::WrongValueCount;
+    NewRecord record(m_layout);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (const TableError error = record.set(int(i), values[i]); error != TableError::None)
+            return error;
+    }
+    return appendRecords(std::span<const NewRecord>(&record, 1));
+}
+
+namespace {
+
+// Whether records made for `made` have the bytes of records of `table`.
+bool sameRecordShape(const TableLayout &made, const TableLayout &table)
+{
+    if (&made == &table)
+        return true;
+    if (made.recordLength != table.recordLength || made.fields.size() != table.fields.size())
+        return false;
+    for (size_t i = 0; i < made.fields.size(); ++i) {
+        const FieldDef &a = made.fields[i];
+        const FieldDef &b = table.fields[i];
+        if (a.type != b.type || a.offset != b.offset || a.storedWidth() != b.storedWidth())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TableError RecordTable::appendRecords(std::span<const NewRecord> records)
+{
+    if (m_access == Access::ReadOnly)
+        return TableError::ReadOnly;
+    for (const NewRecord &record : records) {
+        if (!sameRecordShape(record.layout(), m_layout))
+            return TableError::WrongValueCount;
+    }
 
     Impl &impl = *m_impl;
-    QByteArray record(qsizetype(impl.recordLength), '\0');
-    QByteArray bytes;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const FieldDef &def = m_layout.fields[i];
-        if (const TableError error = encodeFieldValue(def, values[i], bytes); error != TableError::None)
-            return error;
-        std::memcpy(record.data() + def.offset, bytes.constData(), size_t(bytes.size()));
-    }
-
     std::lock_guard lock(impl.mutex);
-    if (impl.slotCount >= quint64(INT_MAX - 1) || impl.writesBroken)
+    if (impl.slotCount + records.size() >= quint64(INT_MAX - 1) || impl.writesBroken)
         return TableError::Io;
-    const quint64 slot = impl.slotCount;
-    QByteArray stored = record;
-    if (impl.cipher.isActive()) {
-        // A random first counter: should this append be torn and the slot reused, the next
-        // record there is still most unlikely to meet the same keystream.
-        const quint32 counter = randombytes_random() & edb::CounterMask;
-        auto *p = reinterpret_cast<uchar *>(stored.data());
-        edb::setRecordPrefix(p, counter);
-        impl.cipher.apply(p + edb::RecordPrefixSize, impl.bodyLength(), slot, counter);
+    const quint32 length = impl.recordLength;
+    const bool encrypted = impl.cipher.isActive();
+    QByteArray out; // a run of records as they go to the file
+    for (size_t done = 0; done < records.size();) {
+        const size_t end = std::min(records.size(), done + size_t(impl.recordsPerChunk));
+        const quint64 firstSlot = impl.slotCount;
+        out.resize(qsizetype((end - done) * length));
+        runInParallel(encrypted ? end - done : 0, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                auto *p = reinterpret_cast<uchar *>(out.data()) + i * length;
+                std::memcpy(p, records[done + i].bytes().constData(), length);
+                // A random first counter: should this append be torn and the slot reused, the
+                // next record there is still most unlikely to meet the same keystream.
+                const quint32 counter = randombytes_random() & edb::CounterMask;
+                edb::setRecordPrefix(p, counter);
+                impl.cipher.apply(p + edb::RecordPrefixSize, impl.bodyLength(), firstSlot + i, counter);
+            }
+        });
+        if (!encrypted) {
+            for (size_t i = done; i < end; ++i)
+                std::memcpy(out.data() + (i - done) * length, records[i].bytes().constData(), length);
+        }
+        if (!impl.file.writeAt(out.constData(), quint64(out.size()), impl.recordOffset(firstSlot))) {
+            // Whole records of a run cut short would count as records at the next open: the file
+            // goes back to the records it had, or takes no more writes.
+            if (end - done > 1 && !impl.file.truncate(impl.recordOffset(firstSlot)))
+                impl.writesBroken = true;
+            impl.cache.dropBlockOf(firstSlot == 0 ? 0 : firstSlot - 1);
+            return TableError::Io;
+        }
+        // The last block may have held fewer records than it can; it is read again when needed.
+        impl.cache.dropBlockOf(firstSlot == 0 ? 0 : firstSlot - 1);
+        impl.slotCount += end - done;
+        for (auto &[field, index] : impl.indexes) {
+            for (size_t i = done; i < end; ++i)
+                index.add(int(firstSlot + (i - done)) + 1,
+                          impl.keyOf(reinterpret_cast<const uchar *>(records[i].bytes().constData()), field));
+        }
+        ++impl.generation;
+        done = end;
     }
-    if (!impl.file.writeAt(stored.constData(), impl.recordLength, impl.recordOffset(slot)))
-        return TableError::Io;
-    // The last block may have held fewer records than it can; it is read again when needed.
-    impl.cache.dropBlockOf(slot == 0 ? 0 : slot - 1);
-    ++impl.slotCount;
-    for (auto &[field, index] : impl.indexes)
-        index.add(int(slot) + 1, impl.keyOf(reinterpret_cast<const uchar *>(record.constData()), field));
-    ++impl.generation;
     return TableError::None;
 }
 

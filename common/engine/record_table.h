@@ -2,6 +2,7 @@
 
 #include "common/engine/table_error.h"
 #include "common/engine/table_layout.h"
+#include "common/engine/verified_passwords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -66,6 +67,11 @@ public:
     // The whole record; in a record of a scan asked for some fields, the bytes of the others
     // are as stored (encrypted in a protected table).
     const QByteArray &bytes() const { return m_bytes; }
+    // The layout the record was read with; nullptr in an invalid Record.
+    const TableLayout *layout() const { return m_layout; }
+    // The stored bytes of field `field`, its whole width; nothing when it is missing or not
+    // readable.
+    std::optional<QByteArrayView> storedField(int field) const;
 
 private:
     bool isReadable(int field) const;
@@ -73,6 +79,29 @@ private:
     const TableLayout *m_layout = nullptr;
     QByteArray m_bytes; // the whole record, engine prefix included, in the clear
     const std::vector<char> *m_clearFields = nullptr; // per field: 1 when in the clear
+};
+
+// One record being made for appending to a table (RecordTable::appendRecords), in the clear:
+// every field empty (texts empty, date-times day 0) until set. Made for one layout, which must
+// outlive it.
+class NewRecord {
+public:
+    explicit NewRecord(const TableLayout &layout);
+
+    // Refused as RecordTable::append() refuses a value; the field keeps what it held then.
+    TableError set(int field, const FieldValue &value);
+    // Field `fromField` of `from` as it is stored, byte for byte (a text that would not decode
+    // and encode back unchanged is copied as it is). WrongFieldType when the two fields differ in
+    // type or width, NoSuchField when either is missing.
+    TableError copy(int field, const Record &from, int fromField);
+
+    const TableLayout &layout() const { return *m_layout; }
+    // The whole record, the engine's prefix (zero) included.
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    const TableLayout *m_layout;
+    QByteArray m_bytes;
 };
 
 // The fields a scan needs in the clear. On a protected table a scan then decrypts only the
@@ -180,8 +209,26 @@ public:
     // password, the empty one included. A read-write open hides the records a purge or a crash
     // left marked in the file (and may then rewrite the file without them, by `policy`); a
     // read-only open shows them as marked records.
+    //
+    // A password that derives a protected table's keys is added to `verified` when one is given.
     static OpenResult open(const QString &path, const QString &password, Access access = Access::ReadWrite,
-                           CompactionPolicy policy = {});
+                           CompactionPolicy policy = {}, VerifiedPasswords *verified = nullptr);
+
+    enum class KeyDerivation { IfNeeded, Never };
+    struct PasswordCheck {
+        // None when `password` opens the table; WrongPassword, or what keeps the file from
+        // opening (FileMissing, NotATable, Damaged, Io: an Io is never a wrong password).
+        TableError error = TableError::None;
+        // With KeyDerivation::Never: the table is protected and `verified` does not know the
+        // password, so only a key derivation can tell (error is None then).
+        bool derivationNeeded = false;
+    };
+    // Whether `password` opens the table at `path`, reading its header only; the file is closed
+    // again before this returns, and before any key derivation. A table in the clear takes any
+    // password; a password `verified` knows for the table's protection is right without a
+    // derivation, and one a derivation finds right is added to it.
+    static PasswordCheck checkPassword(const QString &path, const QString &password, VerifiedPasswords &verified,
+                                       KeyDerivation derivation = KeyDerivation::IfNeeded);
 
     // Writes a new table file at `path` from `emptyImage` (header and descriptors, no records),
     // protected with `password` when one is given, else in the clear. The file is written whole
@@ -210,6 +257,11 @@ public:
 
     // Record n (1-based); an invalid Record when n is out of range or the read fails.
     Record read(int n) const;
+    // Records `numbers` (each 1 .. count(), in any order, repeats allowed), in that order, read
+    // past the block cache with one system call per record or per few neighbours: for many
+    // records at random places, which read() would fetch a block each for. Nothing when a number
+    // is out of range or a read fails.
+    std::optional<std::vector<Record>> readRecords(std::span<const int> numbers) const;
 
     // Calls `visit(n, record)` for records first..last in order, reading the file in large
     // blocks. Stops early when `visit` returns false. last = -1 means up to count().
@@ -241,10 +293,22 @@ public:
     // written before it.
     TableError writeFieldInRecords(std::span<const int> records, int field, const FieldValue &value,
                                    int *written = nullptr);
+    // Writes into each of `records` (ascending, none twice) its own values of `fields` (none
+    // twice): record records[i] takes values[i * fields.size() + k] in field fields[k]. Batched
+    // and journalled as writeFieldInRecords(): a kill leaves every record of a batch old, or every
+    // one new with all its fields. Nothing is written when an argument or a value is refused
+    // (WrongValueCount when the values do not match). `*written` as there.
+    TableError writeFieldsInRecords(std::span<const int> records, std::span<const int> fields,
+                                    std::span<const FieldValue> values, int *written = nullptr);
 
     // Appends one record given one value per field, in field order. Nothing is written when any
     // value is refused.
     TableError append(const std::vector<FieldValue> &values);
+    // Appends `records`, in order, behind the last record, writing about 1 MiB of them at a time:
+    // a kill leaves the records before some point and at most a partial one after them, which is
+    // not a record. WrongValueCount, and nothing written, when a record was made for a layout
+    // with other fields or places.
+    TableError appendRecords(std::span<const NewRecord> records);
 
     // Marks record n deleted; purgeDeleted() removes every record this object marked, and the
     // records behind them move down. The purge costs what it removes: the marks stay in the file
@@ -351,6 +415,10 @@ private:
     // At a read-write open: hides the records marked in the file, or clears the flag that says
     // there may be some when there are none.
     TableError hideMarksInFile();
+    // The batch writes' common part, under the table's lock with the arguments checked: field
+    // fields[k] of records[i] takes the stored bytes bytesOf(i, k).
+    TableError writeStoredFields(std::span<const int> records, std::span<const int> fields,
+                                 const std::function<const QByteArray &(size_t, size_t)> &bytesOf, int *written);
 
     std::unique_ptr<Impl> m_impl;
     QString m_path;

@@ -37,6 +37,15 @@ void runInParallel(size_t count, const std::function<void(size_t, size_t)> &work
         work(from, count);
 } // joins the helpers
 
+bool RecordTable::Impl::areAscendingRecords(std::span<const int> records) const
+{
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i] < 1 || records[i] > count() || (i > 0 && records[i] <= records[i - 1]))
+            return false;
+    }
+    return true;
+}
+
 quint64 RecordTable::Impl::slotOf(int n) const
 {
     // With h[i] the i-th hidden slot, h[i] - i live slots come before it, which grows with i:

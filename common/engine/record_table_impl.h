@@ -76,6 +76,8 @@ struct RecordTable::Impl {
 
     // The number of records the table shows.
     int count() const { return int(slotCount - quint64(hidden.size())); }
+    // Whether `records` are record numbers (1 .. count()), ascending, none twice.
+    bool areAscendingRecords(std::span<const int> records) const;
     // The slot of record n (1 .. count()).
     quint64 slotOf(int n) const;
     // The record number of a slot that is not hidden.

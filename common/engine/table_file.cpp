@@ -69,10 +69,38 @@ TableFile TableFile::openExisting(const QString &path, bool writable, int &error
     const QByteArray native = nativePath(path);
     int fd;
     do {
-        fd = ::open(native.constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        fd = ::open(native.constData(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     error = fd < 0 ? errno : 0;
-    return TableFile(fd);
+    TableFile file(fd);
+    // Reads and writes of a regular file wait as usual.
+    if (file.isRegularFile()) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return file;
+}
+
+RegularFile openRegularFile(const QString &path, qint64 maxBytes)
+{
+    RegularFile result;
+    int error = 0;
+    result.file = TableFile::openExisting(path, false, error);
+    if (!result.file.isOpen()) {
+        result.refusal = error == ENOENT || error == ENOTDIR ? RegularFileRefusal::Missing : RegularFileRefusal::Unreadable;
+        return result;
+    }
+    result.size = result.file.size();
+    if (!result.file.isRegularFile())
+        result.refusal = RegularFileRefusal::NotRegular;
+    else if (result.size < 0)
+        result.refusal = RegularFileRefusal::Unreadable;
+    else if (maxBytes >= 0 && result.size > maxBytes)
+        result.refusal = RegularFileRefusal::TooLarge;
+    if (result.refusal != RegularFileRefusal::None)
+        result.file = TableFile();
+    return result;
 }
 
 TableFile TableFile::openOrCreate(const QString &path, mode_t permissions, int &error)
@@ -162,6 +190,13 @@ bool TableFile::truncate(quint64 size) const
         rc = ::ftruncate(m_fd, off_t(size));
     } while (rc != 0 && errno == EINTR);
     return rc == 0;
+}
+
+int TableFile::releaseDescriptor()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
 }
 
 bool TableFile::sync() const

@@ -16,7 +16,9 @@ public:
     TableFile(const TableFile &) = delete;
     TableFile &operator=(const TableFile &) = delete;
 
-    // Opens an existing file; on failure isOpen() is false and `error` holds errno.
+    // Opens an existing file; on failure isOpen() is false and `error` holds errno. Never waits:
+    // a FIFO or a device in the file's place opens at once (or not at all) instead of blocking
+    // until another program writes to it; isRegularFile() tells the caller what it got.
     static TableFile openExisting(const QString &path, bool writable, int &error);
     // Opens a file for reading and writing, creating it with `permissions` when missing.
     static TableFile openOrCreate(const QString &path, mode_t permissions, int &error);
@@ -39,6 +41,10 @@ public:
     bool truncate(quint64 size) const;
     bool sync() const;
 
+    // Hands the descriptor over to a new owner (a library that takes its files by descriptor);
+    // the TableFile is closed afterwards.
+    int releaseDescriptor();
+
 private:
     explicit TableFile(int fd) : m_fd(fd) {}
     void close();
@@ -47,6 +53,26 @@ private:
 
     friend class ReplacementFile;
 };
+
+// Why openRegularFile() opened nothing.
+enum class RegularFileRefusal {
+    None,
+    Missing,    // no such file (a link to nothing included)
+    NotRegular, // a folder, FIFO, socket or device
+    TooLarge,   // more bytes than the caller's bound
+    Unreadable, // the system refused the open
+};
+
+struct RegularFile {
+    TableFile file; // open for reading when refusal is None
+    qint64 size = 0;
+    RegularFileRefusal refusal = RegularFileRefusal::None;
+};
+
+// Opens an outside file (one any program or user may have put there) for reading only if it is
+// a regular file: a FIFO or device in its place would block the open or the reads until some
+// other program wrote to it. A link is followed. `maxBytes` >= 0 refuses a larger file.
+RegularFile openRegularFile(const QString &path, qint64 maxBytes = -1);
 
 // A new file beside a table, named "<table path>.tmp-<16 hex digits>", that is written whole and
 // then put in the table's place: fsync, rename over the table, fsync of the folder. Also used for

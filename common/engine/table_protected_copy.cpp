@@ -2,6 +2,7 @@
 
 #include "common/engine/record_codec.h"
 #include "common/engine/record_table_impl.h"
+#include "common/engine/table_file.h"
 
 #include <QFile>
 
@@ -20,12 +21,11 @@ TableError writeProtectedCopy(const RecordTable &table, const QString &targetPat
 
     // The header and descriptors as they stand in the file, with the new protection.
     const quint64 imageSize = edb::headerAndDescriptorsSize(table.layout().fields.size());
-    QFile source(table.path());
-    if (!source.open(QIODevice::ReadOnly))
-        return TableError::Io;
-    QByteArray image = source.read(qint64(imageSize));
-    source.close();
-    if (quint64(image.size()) != imageSize)
+    // Read by name again: whatever stands there now must be a regular file (never waited on).
+    const RegularFile source = openRegularFile(table.path());
+    QByteArray image(qsizetype(imageSize), '\0');
+    if (source.refusal != RegularFileRefusal::None
+        || source.file.readAt(image.data(), imageSize, 0) != qint64(imageSize))
         return TableError::Io;
     const QByteArray reserved = protection.serialize();
     std::memcpy(image.data() + edb::ReservedOffset, reserved.constData(), edb::ReservedSize);

@@ -40,9 +40,9 @@ public:
     static bool isValidReminder(double megabytes);
     static constexpr int DefaultReminder = 500;
 
-    // The file is too large to be a settings file: every key reads as its default and no setter
-    // writes (see IniFile).
-    bool isFileOversized() const { return m_ini.isOversized(); }
+    // Oversized or NotAFile: the file is no settings file, every key reads as its default and no
+    // setter writes (see IniFile).
+    IniFile::Condition fileCondition() const { return m_ini.condition(); }
 
     // The three values a new account starts with, in the order they are written.
     bool writeNewAccountDefaults();

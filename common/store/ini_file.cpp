@@ -3,7 +3,6 @@
 #include "common/engine/table_file.h"
 #include "common/text/gbk.h"
 
-#include <QFile>
 
 #include <mutex>
 #include <optional>
@@ -55,26 +54,41 @@ std::vector<Line> splitLines(const QByteArray &data)
 
 // What reading the file gave: its bytes, or why there are none to use.
 struct FileBytes {
-    enum class Status { Read, Unreadable, Oversized } status = Status::Read;
+    IniFile::Condition condition = IniFile::Condition::Usable;
     QByteArray bytes; // empty for a missing file
 };
 
 // The whole file, read no further than one byte past MaxBytes whatever size the file claims.
-// A missing file is an empty one; one that exists but cannot be read, or is oversized, must be
-// neither used nor replaced.
+// A missing file is an empty one; one that exists but cannot be read, is oversized or is no
+// regular file must be neither used nor replaced.
 FileBytes readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return {FileBytes::Status::Unreadable, {}};
-    if (file.size() > IniFile::MaxBytes)
-        return {FileBytes::Status::Oversized, {}};
-    QByteArray bytes = file.read(IniFile::MaxBytes + 1);
-    if (bytes.size() > IniFile::MaxBytes)
-        return {FileBytes::Status::Oversized, {}};
-    return {FileBytes::Status::Read, std::move(bytes)};
+    const RegularFile file = openRegularFile(path, IniFile::MaxBytes);
+    switch (file.refusal) {
+    case RegularFileRefusal::None:
+        break;
+    case RegularFileRefusal::Missing:
+        return {IniFile::Condition::Missing, {}};
+    case RegularFileRefusal::NotRegular:
+        return {IniFile::Condition::NotAFile, {}};
+    case RegularFileRefusal::TooLarge:
+        return {IniFile::Condition::Oversized, {}};
+    case RegularFileRefusal::Unreadable:
+        return {IniFile::Condition::Unreadable, {}};
+    }
+    QByteArray bytes(IniFile::MaxBytes + 1, Qt::Uninitialized);
+    const qint64 got = file.file.readAt(bytes.data(), quint64(bytes.size()), 0);
+    if (got < 0)
+        return {IniFile::Condition::Unreadable, {}};
+    if (got > IniFile::MaxBytes)
+        return {IniFile::Condition::Oversized, {}};
+    bytes.truncate(qsizetype(got));
+    return {IniFile::Condition::Usable, std::move(bytes)};
+}
+
+bool isReadable(IniFile::Condition condition)
+{
+    return condition == IniFile::Condition::Usable || condition == IniFile::Condition::Missing;
 }
 
 // The section name of a "[name]" line, or nothing for other lines.
@@ -125,7 +139,7 @@ QString IniFile::value(QStringView section, QStringView key, const QString &defa
 {
     std::lock_guard lock(iniMutex());
     const FileBytes file = readFile(m_path);
-    if (file.status != FileBytes::Status::Read)
+    if (!isReadable(file.condition))
         return defaultValue;
     bool inSection = false;
     for (const Line &line : splitLines(file.bytes)) {
@@ -150,7 +164,7 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
 
     std::lock_guard lock(iniMutex());
     const FileBytes file = readFile(m_path);
-    if (file.status != FileBytes::Status::Read)
+    if (!isReadable(file.condition))
         return false;
     const QByteArray &data = file.bytes;
     std::vector<Line> lines = splitLines(data);
@@ -202,8 +216,14 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
     return replaceFile(m_path, out);
 }
 
-bool IniFile::isOversized() const
+IniFile::Contents IniFile::contents() const
 {
     std::lock_guard lock(iniMutex());
-    return readFile(m_path).status == FileBytes::Status::Oversized;
+    FileBytes file = readFile(m_path);
+    return {file.condition, std::move(file.bytes)};
+}
+
+IniFile::Condition IniFile::condition() const
+{
+    return contents().condition;
 }

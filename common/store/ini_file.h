@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -13,11 +14,26 @@
 // thread and a loader thread cannot lose each other's keys.
 //
 // A file larger than MaxBytes is no settings file of this program (it writes a handful of
-// keys): it is never read whole. Every key then reads as its default and every write is
-// refused, leaving the file as it is; isOversized() tells the caller, who says so.
+// keys): it is never read whole. Nor is anything but a regular file (a FIFO or device would
+// hold up the reader until another program wrote to it). Every key then reads as its default and
+// every write is refused, leaving the file as it is; condition() tells the caller, who says so.
 class IniFile {
 public:
     static constexpr qint64 MaxBytes = 512 * 1024;
+
+    enum class Condition {
+        Usable,
+        Missing,    // reads as empty; the first write creates it
+        Unreadable, // the system refused to read it
+        Oversized,  // more than MaxBytes
+        NotAFile,   // a folder, FIFO, socket or device
+    };
+
+    // The file's bytes as the reader takes them; empty unless the condition is Usable.
+    struct Contents {
+        Condition condition = Condition::Missing;
+        QByteArray bytes;
+    };
 
     explicit IniFile(QString path);
 
@@ -25,12 +41,12 @@ public:
 
     QString value(QStringView section, QStringView key, const QString &defaultValue = {}) const;
 
-    // False when the file cannot be read or written, is oversized, or a text has no GBK form; the
-    // file is then unchanged.
+    // False when the file cannot be read or written, is oversized or no regular file, or a text
+    // has no GBK form; the file is then unchanged.
     bool setValue(QStringView section, QStringView key, const QString &value);
 
-    // The file exists and holds more than MaxBytes.
-    bool isOversized() const;
+    Condition condition() const;
+    Contents contents() const;
 
 private:
     QString m_path;

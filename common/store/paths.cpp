@@ -95,3 +95,8 @@ QString Paths::settingsPath(const QString &accountFolder)
 {
     return withSlash(accountFolder) + QStringLiteral("程序配置.ini");
 }
+
+QString Paths::swapJournalName()
+{
+    return QStringLiteral(".zelquor-swap-journal");
+}

@@ -37,6 +37,9 @@ public:
 
     static QString tablePath(const QString &accountFolder, TableId id);
     static QString settingsPath(const QString &accountFolder);
+    // The journal that a file swap in progress keeps in an account folder (shell/core/file_swap):
+    // while it is there, the folder's tables may be half old and half new.
+    static QString swapJournalName();
 
 private:
     QString m_driveRoot;

@@ -103,6 +103,24 @@ double numberFromText(QByteArrayView gbk)
     return parseNumber(gbk);
 }
 
+bool isNumberText(QStringView text)
+{
+    bool negative = false;
+    qsizetype i = number_scan::skipBlanksAndSign(text, negative);
+    const qsizetype n = text.size();
+    const auto isDigit = [&](qsizetype k) { return text[k] >= u'0' && text[k] <= u'9'; };
+    bool digits = false;
+    for (; i < n && isDigit(i); ++i)
+        digits = true;
+    if (i < n && text[i] == u'.') {
+        for (++i; i < n && isDigit(i); ++i)
+            digits = true;
+    }
+    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+        ++i;
+    return digits && i == n;
+}
+
 QString textFromNumber(double value)
 {
     if (!std::isfinite(value))

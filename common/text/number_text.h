@@ -15,6 +15,12 @@ double numberFromText(QStringView text);
 // two-byte GBK character is an ASCII digit, sign, point or blank).
 double numberFromText(QByteArrayView gbk);
 
+// Whether `text`, blanks around it aside, is one whole number as numberFromText reads it: an
+// optional sign, digits and an optional point with digits, at least one digit in all ("12",
+// "-3", "2.5", ".5", " 7 "). "", "abc", "12双", "1.2.3" and "1e5" are not. For inputs that must
+// hold a number, where numberFromText would quietly read 0 or a part of the text.
+bool isNumberText(QStringView text);
+
 // Decimal text without exponent, without trailing zeros and without a point for whole numbers
 // (3.5, 12, -0.25). Keeps at most 15 significant digits and at most 10 decimals.
 QString textFromNumber(double value);

@@ -2,14 +2,17 @@
 
 #include "common/engine/record_table.h"
 #include "common/store/system_code.h"
+#include "common/text/number_text.h"
 #include "ledgers/core/order_amount.h"
 #include "ledgers/core/order_side_rules.h"
+#include "ledgers/core/order_texts.h"
 #include "ledgers/core/record_row_builder.h"
 #include "ledgers/core/size_entry.h"
 
 #include <QDateTime>
 
 #include <array>
+#include <span>
 #include <utility>
 
 namespace {
@@ -24,22 +27,17 @@ struct FieldWrite {
     FieldValue value;
 };
 
-// Checks every value first, then writes them in order; stops at the first refused write.
+// Writes every value into the record at once: all of them or, when one is refused, none, also
+// across a kill.
 TableError writeAll(RecordTable &table, int record, const std::vector<FieldWrite> &writes)
 {
+    std::vector<int> fields;
+    std::vector<FieldValue> values;
     for (const FieldWrite &write : writes) {
-        if (write.field < 0)
-            return TableError::NoSuchField;
-        const TableError refused = table.checkValue(write.field, write.value);
-        if (refused != TableError::None)
-            return refused;
+        fields.push_back(write.field);
+        values.push_back(write.value);
     }
-    for (const FieldWrite &write : writes) {
-        const TableError error = table.writeField(record, write.field, write.value);
-        if (error != TableError::None)
-            return error;
-    }
-    return TableError::None;
+    return table.writeFieldsInRecords(std::span<const int>(&record, 1), fields, values);
 }
 
 // The row cells `columns` of `record` as a load would show them.
@@ -117,9 +115,26 @@ QRect cellEditorGeometry(const CellPlacement &place)
     return QRect(left, place.cellTop, std::max(width, 1), std::max(place.rowPitch - 1, 1));
 }
 
+std::optional<QStringView> cellTextRefusal(LedgerSide side, int column, QStringView text)
+{
+    if (side != LedgerSide::Purchase || !recomputesLine(side, column))
+        return std::nullopt;
+    if (text.trimmed().isEmpty())
+        return order_texts::QuantityEmpty;
+    if (!isNumberText(text))
+        return order_texts::QuantityNotNumber;
+    return std::nullopt;
+}
+
 CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, QStringView code, int column,
                           const QString &text)
 {
+    if (const auto refusal = cellTextRefusal(layout.side, column, text)) {
+        CellCommit refused;
+        refused.outcome = CellCommit::Outcome::Refused;
+        refused.refusal = refusal->toString();
+        return refused;
+    }
     const int record = findRecordBySystemCode(table, code);
     if (record <= 0 || column <= 0 || column >= layout.columnCount())
         return {};

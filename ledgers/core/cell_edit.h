@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 class RecordTable;
@@ -72,19 +73,28 @@ struct CellCommit {
         Written,  // every field went into the record
         NoRecord, // no record holds the code: nothing was stored
         Failed,   // a write was refused; `error` tells why, the fields before it are stored
+        Refused,  // the text is no value for its column: nothing was stored, `refusal` tells why
     };
     Outcome outcome = Outcome::NoRecord;
     TableError error = TableError::None;
+    QString refusal; // the message of a Refused commit
     // The cells of the row that the commit concerns, as the record now stores them (the edited
     // column, and the quantity and amount columns when the line was recomputed). Empty when
     // nothing was found or the record could not be read back.
     std::vector<CellText> cells;
 };
 
+// The message that refuses `text` in `column` before anything is looked up, or nothing. The
+// purchase quantity is stored as typed and summed by the totals, rankings and statistics, so it
+// must be a number ("物品数量不能为空！", "物品数量必须是数字！"); a sales size is kept as typed
+// and counts as the whole number it reads as, and the other texts are no numbers.
+std::optional<QStringView> cellTextRefusal(LedgerSide side, int column, QStringView text);
+
 // CommitSalesCellEdit / CommitPurchaseCellEdit on the table: `text` into the field of `column`
 // of the first record holding `code`, and for a quantity-bearing column the recomputed 物品数量
-// and 物品总额. Every value is checked against its field before the first write, so a refused
-// value leaves the record as it was.
+// and 物品总额. A text that cellTextRefusal refuses is not stored (Refused). Every value is
+// checked against its field before the first write, so a refused value leaves the record as it
+// was.
 CellCommit commitCellText(RecordTable &table, const DetailListLayout &layout, QStringView code, int column,
                           const QString &text);
 

@@ -5,6 +5,9 @@
 #include "ledgers/core/order_amount.h"
 #include "ledgers/core/party_record_view.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <variant>
 
 namespace {
@@ -53,50 +56,36 @@ std::variant<MergePlan, EntryResult> planMerge(const RecordTable &detail, const 
     return plan;
 }
 
-// Writes the key texts and the amount of one record; on a failure sets the fields written so
-// far back to `before`.
-TableError rewriteRecord(RecordTable &detail, int number, const DirectoryEntryKey &key, const QString &amount,
-                         const DirectoryEntryKey &before, const QString &amountBefore)
-{
-    const auto values = [](const DirectoryEntryKey &k, const QString &a) {
-        return std::array<std::pair<QStringView, QString>, 6>{{{fields::Party, k.party},
-                                                               {fields::Item, k.item},
-                                                               {fields::UnitPrice, k.price},
-                                                               {fields::Amount, a},
-                                                               {fields::Unit, k.unit},
-                                                               {fields::Contact, k.contact}}};
-    };
-    const auto after = values(key, amount);
-    const auto old = values(before, amountBefore);
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        const TableError error = detail.writeField(number, after[i].first, after[i].second);
-        if (error != TableError::None) {
-            for (std::size_t j = 0; j < i; ++j)
-                detail.writeField(number, old[j].first, old[j].second);
-            return error;
-        }
-    }
-    return TableError::None;
-}
+// Records rewritten by one call of the engine; their progress is reported together.
+constexpr std::size_t RecordsPerWrite = 4096;
 
 EntryResult applyMerge(RecordTable &directory, RecordTable &detail, const MergePlan &plan, const EntryProgress &progress)
 {
     EntryResult result;
-    const int amountField = detail.fieldIndex(fields::Amount);
-    const int total = int(plan.records.size());
-    for (int i = 0; i < total; ++i) {
-        const int number = plan.records[std::size_t(i)];
-        const QString amountBefore = detail.read(number).text(amountField);
-        const TableError error =
-            rewriteRecord(detail, number, plan.target, plan.amounts[std::size_t(i)], plan.merged.key, amountBefore);
+    const std::array<int, 6> written{detail.fieldIndex(fields::Party),  detail.fieldIndex(fields::Item),
+                                     detail.fieldIndex(fields::UnitPrice), detail.fieldIndex(fields::Amount),
+                                     detail.fieldIndex(fields::Unit),   detail.fieldIndex(fields::Contact)};
+    const DirectoryEntryKey &key = plan.target;
+    const std::size_t total = plan.records.size();
+    std::vector<FieldValue> values;
+    for (std::size_t first = 0; first < total; first += RecordsPerWrite) {
+        const std::size_t end = std::min(total, first + RecordsPerWrite);
+        values.clear();
+        for (std::size_t i = first; i < end; ++i) {
+            for (const QString &text : {key.party, key.item, key.price, plan.amounts[i], key.unit, key.contact})
+                values.emplace_back(text);
+        }
+        int done = 0;
+        const TableError error = detail.writeFieldsInRecords(
+            std::span<const int>(plan.records).subspan(first, end - first), written, values, &done);
+        result.detailRecords = int(first) + done;
         if (error != TableError::None) {
             result.outcome = EntryOutcome::WriteFailed;
             result.error = error;
             return result; // the merged entry stays: its remaining records still belong to it
         }
-        result.detailRecords = i + 1;
         if (progress)
-            progress(i + 1, total);
+            progress(int(end), int(total));
     }
 
     // Last: the merged entry, found again by its code.

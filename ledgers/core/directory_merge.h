@@ -9,9 +9,10 @@
 //
 // The entries are found in the directory table by their 系统编码 and the records by the merged
 // entry's stored texts, never from what a list shows. Every text is checked before the first
-// write, so a refusal changes nothing. The records are rewritten first and the merged entry is
-// deleted last: an interruption leaves each record belonging to an entry that exists (a record
-// whose rewrite fails is set back to the merged entry's texts as far as the table allows).
+// write, so a refusal changes nothing. The records are rewritten first, in journalled batches that
+// reach the table whole (every record of a batch keeps the merged entry's texts or takes the kept
+// one's, also across a kill), and the merged entry is deleted last: an interruption leaves each
+// record belonging to an entry that exists.
 //
 // Meant for the job runner: the tables must not change meanwhile.
 

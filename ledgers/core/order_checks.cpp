@@ -1,6 +1,7 @@
 #include "ledgers/core/order_checks.h"
 
 #include "common/text/date_text.h"
+#include "common/text/number_text.h"
 #include "ledgers/core/order_amount.h"
 #include "ledgers/core/order_texts.h"
 
@@ -22,6 +23,11 @@ std::optional<QStringView> firstRefusal(const OrderForm &form, const OrderSideRu
     day = *parsed;
     if (form.quantity.isEmpty())
         return order_texts::QuantityEmpty;
+    if (!isNumberText(form.quantity))
+        return order_texts::QuantityNotNumber;
+    // An empty amount is stored empty (purchase); a sales amount is always recomputed.
+    if (!form.amount.isEmpty() && !isNumberText(form.amount))
+        return order_texts::AmountNotNumber;
     if (rules.refusesZeroAmount && form.amount == u"0")
         return order_texts::Incomplete;
     return std::nullopt;

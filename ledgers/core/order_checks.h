@@ -17,6 +17,7 @@ struct OrderCheck {
 
 // Runs the confirmation's checks in order and stops at the first failure: the sales amount is
 // recomputed first (integer quantity x price); then year, month and day must not be empty, the
-// three must name a real day with a four-digit year, the quantity must not be empty, and
-// (sales) the amount must not be exactly "0". A quantity or amount of blanks only counts as empty.
+// three must name a real day with a four-digit year, the quantity must not be empty and must be a
+// number, the amount must be empty or a number, and (sales) the amount must not be exactly "0".
+// A quantity or amount of blanks only counts as empty.
 OrderCheck checkOrderForm(OrderForm form, const OrderSideRules &rules);

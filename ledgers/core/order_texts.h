@@ -17,6 +17,10 @@ inline constexpr QStringView DayEmpty = u"日期不能为空！";
 // The three date edits name no real day (a month of 13, letters, a year not of four digits).
 inline constexpr QStringView NoSuchDay = u"送货时间不是有效的日期，请检查后再试！";
 inline constexpr QStringView QuantityEmpty = u"物品数量不能为空！";
+// The quantity and the typed purchase amount are summed by the totals, rankings and statistics:
+// a text that is no number would count 0 there, or a part of itself.
+inline constexpr QStringView QuantityNotNumber = u"物品数量必须是数字！";
+inline constexpr QStringView AmountNotNumber = u"物品总额必须是数字！";
 inline constexpr QStringView Incomplete = u"请将信息填写完整！";
 inline constexpr QStringView NoDirectoryEntry = u"表格中有选择错误的信息，请检查后再试！";
 inline constexpr QStringView AppendFailed = u"添加记录失败，程序出错！请注意备份，然后重启程序。";

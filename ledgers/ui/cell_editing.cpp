@@ -321,6 +321,9 @@ void CellEditing::commitText()
                 setCellIfShowing(edit, edit.editColumn, oldText);
                 m_context.status->showMessage(detail_list_texts::cellEditNoRecord());
                 break;
+            case CellCommit::Outcome::Refused:
+                setCellIfShowing(edit, edit.editColumn, oldText);
+                break;
             case CellCommit::Outcome::Failed:
                 if (commit.cells.empty())
                     setCellIfShowing(edit, edit.editColumn, oldText);
@@ -331,6 +334,8 @@ void CellEditing::commitText()
                 m_showTotals();
             if (commit.outcome == CellCommit::Outcome::Failed)
                 reportFailure();
+            if (commit.outcome == CellCommit::Outcome::Refused)
+                m_context.prompter->message(detail_list_texts::promptTitle(), commit.refusal);
             emit commitFinished();
         });
 }

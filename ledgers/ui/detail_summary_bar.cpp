@@ -1,5 +1,6 @@
 #include "ledgers/ui/detail_summary_bar.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -7,10 +8,9 @@
 
 namespace {
 
-constexpr int FigureWidth = 150; // caption and value
-constexpr int CaptionWidth = 70;
-constexpr int FigureTop = 10;
-constexpr int SeparatorTop = 40;
+constexpr int FigureTop = 2;
+constexpr int FigureLineHeight = 19;
+constexpr int SeparatorTop = 42;
 constexpr int ButtonTop = 48;
 constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 28;
@@ -39,13 +39,21 @@ DetailSummaryBar::DetailSummaryBar(LedgerSide side, QWidget *parent)
     setObjectName(names.panel);
     resize(904, Height);
 
+    m_figures = new QWidget(this);
+    auto *grid = new QGridLayout(m_figures);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(0);
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(2 * column + 1, 1);
     const QString label = QStringLiteral("标签_") + names.list;
-    m_quantityTotal = addFigure(0, QStringLiteral("数量总计："), label + QStringLiteral("_数量总计"));
-    m_amountTotal = addFigure(1, QStringLiteral("金额总计："), label + QStringLiteral("_金额总计"));
-    m_rowTotal = addFigure(2, QStringLiteral("行数总计："), names.rowTotal);
-    m_selectedRows = addFigure(3, QStringLiteral("选中项目："), label + QStringLiteral("_选中项"));
-    m_selectedQuantity = addFigure(4, QStringLiteral("已选数量："), label + QStringLiteral("_选中数量"));
-    m_selectedAmount = addFigure(5, QStringLiteral("已选金额："), label + QStringLiteral("_选中金额"));
+    m_quantityTotal = addFigure(0, 0, QStringLiteral("数量总计："), label + QStringLiteral("_数量总计"));
+    m_amountTotal = addFigure(0, 1, QStringLiteral("金额总计："), label + QStringLiteral("_金额总计"));
+    m_rowTotal = addFigure(0, 2, QStringLiteral("行数总计："), names.rowTotal);
+    m_selectedQuantity = addFigure(1, 0, QStringLiteral("已选数量："), label + QStringLiteral("_选中数量"));
+    m_selectedAmount = addFigure(1, 1, QStringLiteral("已选金额："), label + QStringLiteral("_选中金额"));
+    m_selectedRows = addFigure(1, 2, QStringLiteral("选中项目："), label + QStringLiteral("_选中项"));
+    m_figures->setGeometry(8, FigureTop, width() - 16, 2 * FigureLineHeight);
 
     auto *separator = new QFrame(this);
     separator->setObjectName(names.separator);
@@ -66,15 +74,27 @@ DetailSummaryBar::DetailSummaryBar(LedgerSide side, QWidget *parent)
     m_print->setEnabled(false);
 }
 
-QLabel *DetailSummaryBar::addFigure(int slot, const QString &caption, const QString &valueName)
+QLabel *DetailSummaryBar::addFigure(int line, int column, const QString &caption, const QString &valueName)
 {
-    const int left = 8 + slot * FigureWidth;
-    auto *captionLabel = new QLabel(caption, this);
-    captionLabel->setGeometry(left, FigureTop, CaptionWidth, 22);
-    auto *value = new QLabel(QStringLiteral("初始化..."), this);
+    auto *grid = static_cast<QGridLayout *>(m_figures->layout());
+    auto *captionLabel = new QLabel(caption, m_figures);
+    captionLabel->setFixedHeight(FigureLineHeight);
+    auto *value = new QLabel(QStringLiteral("初始化..."), m_figures);
     value->setObjectName(valueName);
-    value->setGeometry(left + CaptionWidth, FigureTop, FigureWidth - CaptionWidth - 4, 22);
+    value->setFixedHeight(FigureLineHeight);
+    // The grid never gives a value less than its text needs (a label's minimum size hint is its
+    // whole text): its column takes room from the others instead.
+    value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->addWidget(captionLabel, line, 2 * column);
+    grid->addWidget(value, line, 2 * column + 1);
     return value;
+}
+
+void DetailSummaryBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (m_figures)
+        m_figures->setGeometry(8, FigureTop, std::max(width() - 16, 0), 2 * FigureLineHeight);
 }
 
 QPushButton *DetailSummaryBar::addButton(int slot, const QString &text, const QString &name)

@@ -6,10 +6,16 @@
 
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 
 // The panel under a detail list (外形框_销售 / 外形框_进货): the six figures of the list, each a
 // value label behind its caption, a separator line, and the list's buttons 显示全部, 排序 and
 // 列对齐. Other features add their buttons to the same panel.
+//
+// The figures stand in two lines of three, each total above its selected part (数量总计 over
+// 已选数量, 金额总计 over 已选金额, 行数总计 over 选中项目). The three columns share the panel's
+// width equally until a figure needs more: then its column grows at the others' expense, so a
+// total of twenty digits shows whole and nothing moves while the figures are short.
 class DetailSummaryBar : public QFrame {
     Q_OBJECT
 
@@ -38,10 +44,14 @@ public:
 
     static constexpr int Height = 84;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
-    QLabel *addFigure(int slot, const QString &caption, const QString &valueName);
+    QLabel *addFigure(int line, int column, const QString &caption, const QString &valueName);
     QPushButton *addButton(int slot, const QString &text, const QString &name);
 
+    QWidget *m_figures = nullptr; // the two lines of figures, laid out by a grid
     QLabel *m_quantityTotal = nullptr;
     QLabel *m_amountTotal = nullptr;
     QLabel *m_rowTotal = nullptr;

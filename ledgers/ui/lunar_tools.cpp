@@ -7,6 +7,7 @@
 #include "common/ui/lists/row_store_model.h"
 #include "common/ui/status_reporter.h"
 #include "ledgers/core/detail_list_layout.h"
+#include "ledgers/core/row_records.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/detail_lists.h"
 #include "ledgers/ui/directories.h"
@@ -73,28 +74,20 @@ void LunarTools::convertSalesListToLunar()
         || m_window.busyLock().isBusy())
         return;
 
-    // The records behind the rows, found again by their 系统编码 in list order: a row's cells may
-    // be incomplete (the fast load leaves sizes out), the record never is.
+    // The records behind the rows, in list order, are copied: a row's cells may be incomplete
+    // (the fast load leaves sizes out), the record never is. The rows are copied as they are now.
     DetailListPage &sales = m_ledgers.detailLists->sales();
-    const RowStore &rows = sales.model()->rows();
-    const int codeColumn = sales.layout().codeColumn;
-    QStringList codes;
-    codes.reserve(rows.rowCount());
-    for (int row = 0; row < rows.rowCount(); ++row)
-        codes.append(rows.cell(row, codeColumn));
-
+    auto rows = std::make_shared<const RowStore>(sales.model()->rows().copy());
     StatusReporter &status = m_window.status();
-    status.setProgressMaximum(int(codes.size()));
+    status.setProgressMaximum(rows->rowCount());
     const RecordTable *salesTable = &account->table(TableId::SalesDetail);
     m_window.jobs().run(
-        [sidePath, salesTable, codes](JobContext &job) -> std::optional<LunarToolResult> {
-            std::optional<LunarSideTable> side = openLunarSideTable(sidePath);
-            if (!side) // gone since the check: nothing done, nothing to say
+        [sidePath, salesTable, rows](JobContext &job) -> std::optional<LunarToolResult> {
+            if (!QFileInfo(sidePath).isFile()) // gone since the check: nothing done, nothing to say
                 return std::nullopt;
-            if (!side->table)
-                return LunarToolResult{.error = side->error};
-            return appendSalesAsLunar(*side->table, *salesTable, codes,
-                                      [&job](int step, int total) { job.progress(step, total); });
+            return convertSalesToLunar(sidePath, *salesTable,
+                                       recordsBehindRows(*salesTable, *rows, detailListLayout(LedgerSide::Sales)),
+                                       [&job](int step, int total) { job.progress(step, total); });
         },
         [window = QPointer<MainWindow>(&m_window)](const std::optional<LunarToolResult> &outcome) {
             if (!window || !outcome)

@@ -1,10 +1,10 @@
 #include "reports/core/workbook_writer.h"
 
+#include "common/engine/part_file.h"
 #include "common/text/date_text.h"
 #include "reports/core/excel_columns.h"
 #include "reports/core/export_names.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +21,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,14 +77,6 @@ QString creationFailure(int error, const QString &folder)
     default:
         return QStringLiteral("无法在文件夹“%1”中创建文件（%2）").arg(where, QString::fromLocal8Bit(std::strerror(error)));
     }
-}
-
-bool syncFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return ::fsync(file.handle()) == 0;
 }
 
 // A finished workbook is a zip archive; one cut short by a full disk does not open as one.
@@ -208,26 +197,7 @@ int exportTextWidth(QStringView text)
 
 int WorkbookWriter::removeStaleParts(const QString &folder)
 {
-    const QDir dir(folder);
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-StalePartAgeSeconds);
-    int removed = 0;
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (!isWorkbookPartName(entry.fileName()) || entry.lastModified().toUTC() > before)
-            continue;
-        const QByteArray path = QFile::encodeName(entry.absoluteFilePath());
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A live writer holds its temporary locked; the lock of a killed one went with it.
-        struct stat opened {};
-        struct stat named {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0
-            && S_ISREG(opened.st_mode) && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev
-            && ::unlink(path.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
+    return ::removeStaleParts(folder, isWorkbookPartName);
 }
 
 WorkbookWriter::WorkbookWriter(QString targetPath)
@@ -237,28 +207,21 @@ WorkbookWriter::WorkbookWriter(QString targetPath)
     const QString folder = target.absolutePath();
     removeStaleParts(folder);
     m_book = std::make_unique<Workbook>();
-    // The temporary is made here, locked before anything is written to it, so that no other
+    // The temporary is made and locked here, before anything is written to it, so that no other
     // writer takes it for a stale one; the spreadsheet library later writes into the same file.
-    for (int attempt = 0; attempt < 8 && m_partLock < 0; ++attempt) {
-        m_partPath = target.absoluteDir().filePath(workbookPartName(target.fileName(), QRandomGenerator::global()->generate()));
-        m_partLock = ::open(QFile::encodeName(m_partPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_partLock < 0 && errno != EEXIST) {
-            fail(creationFailure(errno, folder));
-            m_partPath.clear();
-            return;
-        }
-    }
-    if (m_partLock < 0) {
-        fail(creationFailure(EEXIST, folder));
-        m_partPath.clear();
+    int error = 0;
+    m_part = PartFile::create(
+        [&] { return target.absoluteDir().filePath(workbookPartName(target.fileName(), QRandomGenerator::global()->generate())); },
+        0666, error);
+    if (!m_part.isOpen()) {
+        fail(creationFailure(error, folder));
         return;
     }
-    ::flock(m_partLock, LOCK_EX | LOCK_NB);
     m_book->tempFolder = QFile::encodeName(target.absolutePath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_book->tempFolder.data();
-    m_book->book = workbook_new_opt(QFile::encodeName(m_partPath).constData(), &options);
+    m_book->book = workbook_new_opt(QFile::encodeName(m_part.path()).constData(), &options);
     if (!m_book->book) {
         fail(reasonFor(LXW_ERROR_MEMORY_MALLOC_FAILED));
         return;
@@ -273,10 +236,6 @@ WorkbookWriter::~WorkbookWriter()
 {
     if (m_book && m_book->book)
         lxw_workbook_free(m_book->book);
-    if (!m_partPath.isEmpty())
-        QFile::remove(m_partPath);
-    if (m_partLock >= 0)
-        ::close(m_partLock);
 }
 
 bool WorkbookWriter::fail(const QString &reason)
@@ -380,17 +339,14 @@ bool WorkbookWriter::finish(const std::function<void(double)> &saved)
             estimate += estimatedCompressedSize(sheet->optimize_tmpfile);
     }
     const lxw_error error =
-        whileWatchingSize(m_partPath, estimate, saved, [this] { return workbook_close(m_book->book); });
+        whileWatchingSize(m_part.path(), estimate, saved, [this] { return workbook_close(m_book->book); });
     m_book->book = nullptr; // closed and freed, whatever the result
     m_book->sheet = nullptr;
     if (error != LXW_NO_ERROR)
         return fail(reasonFor(error));
-    if (!isSoundArchive(m_partPath) || !syncFile(m_partPath))
+    if (!isSoundArchive(m_part.path()) || ::fsync(m_part.descriptor()) != 0)
         return fail(reasonFor(LXW_ERROR_ZIP_FILE_OPERATION));
-    std::error_code renameError;
-    std::filesystem::rename(QFile::encodeName(m_partPath).toStdString(), QFile::encodeName(m_targetPath).toStdString(),
-                            renameError);
-    if (renameError)
+    if (!m_part.renameOver(m_targetPath))
         return fail(QStringLiteral("无法用新文件替换“%1”（文件可能正被其他程序使用）").arg(QFileInfo(m_targetPath).fileName()));
     if (saved)
         saved(1.0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/engine/part_file.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -21,9 +23,9 @@ ExportCellKind exportCellKind(const QString &excelFormat);
 // The workbook is built under a temporary name in the target's folder (workbookPartName) and
 // renamed over the target only by finish(), after it was written completely and reads back as a
 // sound archive; an earlier file of the same name survives every failure. The temporary file is
-// locked (flock) while its writer lives. A writer that was killed leaves it behind: each new
-// writer first removes the temporaries of that form in its folder that nobody holds locked and
-// that have not changed for StalePartAge. Column widths are fitted to the texts written (header
+// a PartFile, held locked while its writer lives. A writer that was killed leaves it behind: each
+// new writer first removes the temporaries of that form in its folder that nobody holds. Column
+// widths are fitted to the texts written (header
 // included, CJK characters counting double).
 //
 // Not thread-safe; meant for one worker thread.
@@ -47,8 +49,6 @@ public:
     // Why the last call failed, for the user.
     const QString &error() const { return m_error; }
 
-    // How long an unlocked temporary must have stood unchanged before a writer removes it.
-    static constexpr int StalePartAgeSeconds = 60;
     // Removes the stale temporaries of killed writers from `folder` (see above); returns how
     // many went.
     static int removeStaleParts(const QString &folder);
@@ -59,8 +59,7 @@ private:
     void fitColumns();
 
     QString m_targetPath;
-    QString m_partPath;
-    int m_partLock = -1; // descriptor holding the temporary's lock
+    PartFile m_part;
     std::unique_ptr<Workbook> m_book;
     std::vector<ExportCellKind> m_kinds;
     std::vector<double> m_widths;

@@ -1,6 +1,7 @@
 #include "reports/ui/monthly_statistics_page.h"
 
 #include "common/store/table_catalog.h"
+#include "common/ui/page_fill.h"
 #include "reports/core/ranking_chart.h"
 #include "reports/ui/bar_chart.h"
 #include "shell/ui/main_window.h"
@@ -12,13 +13,21 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
-// Design geometry; the frame's layout sets the heights (and the display's width) on resize.
+// Design geometry; the frame's layout sets the heights (and the display's width) on resize, and
+// the charts fill the display's pages.
 constexpr QRect GroupGeometry(8, 12, 200, 610);
 constexpr QRect DisplayGeometry(216, 12, 1100, 610);
 constexpr int FirstRowTop = 32;
 constexpr int RowSpacing = 36;
+// The value labels' column: from ValueLeft, at least ValueWidth wide, ValueRightMargin short of
+// the group box's right edge.
+constexpr int ValueLeft = 84;
+constexpr int ValueWidth = GroupGeometry.width() - ValueLeft - 12;
+constexpr int ValueRightMargin = GroupGeometry.width() - ValueLeft - ValueWidth;
 
 // The figures of one measure.
 struct MeasureTexts {
@@ -62,11 +71,11 @@ void MonthlyStatisticsPage::buildPage(QWidget *page)
         title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *value = new QLabel(m_group);
         value->setObjectName(QStringLiteral("标签_统计_") + word);
-        value->setGeometry(84, top, 104, 24);
+        value->setGeometry(ValueLeft, top, ValueWidth, 24);
         m_values[std::size_t(index)] = value;
     }
     const int yearTop = GroupGeometry.height() - 48;
-    auto *line = new QFrame(m_group);
+    auto *line = m_separator = new QFrame(m_group);
     line->setObjectName(QStringLiteral("分隔条13"));
     line->setFrameShape(QFrame::HLine);
     line->setGeometry(8, yearTop - 16, GroupGeometry.width() - 16, 1);
@@ -85,7 +94,7 @@ void MonthlyStatisticsPage::buildPage(QWidget *page)
         auto *tabPage = new QWidget;
         m_display->addTab(tabPage, tab);
         auto *chart = new BarChart(name, tabPage);
-        chart->setGeometry(0, 0, DisplayGeometry.width(), DisplayGeometry.height() - 21);
+        fillPage(chart);
         chart->setAxisCaption(QStringLiteral("月份"));
         chart->setSeriesName(series);
         chart->setValueLabelTemplate(QStringLiteral("${v}"));
@@ -188,8 +197,25 @@ void MonthlyStatisticsPage::build(MonthlyMeasure measure)
             control->setScale({measureTexts(measure).unit,
                                statisticsScaleStep(statistics.largestMonth(), control->scale().step)});
             control->setBars(bars);
+            fitGroupToFigures();
             status.setProgressValue(0);
             hold.release();
             status.showMessage(QStringLiteral("图表制作完毕！"));
         });
+}
+
+void MonthlyStatisticsPage::fitGroupToFigures()
+{
+    int widest = ValueWidth;
+    for (const QLabel *value : m_values)
+        widest = std::max(widest, value->sizeHint().width());
+    const int width = ValueLeft + widest + ValueRightMargin;
+    if (width == m_group->width())
+        return;
+    m_group->resize(width, m_group->height());
+    for (QLabel *value : m_values)
+        value->resize(widest, value->height());
+    m_separator->resize(width - 16, m_separator->height());
+    // The display beside the group box takes what is left of the page.
+    m_window.layOutMainWindow();
 }

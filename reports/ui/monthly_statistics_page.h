@@ -9,6 +9,7 @@
 class BarChart;
 class MainWindow;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -53,10 +54,14 @@ public:
 private:
     void buildPage(QWidget *page);
     void build(MonthlyMeasure measure);
+    // Widens the group box until its widest figure shows whole (never below its design width)
+    // and lets the display beside it take what is left of the page.
+    void fitGroupToFigures();
     RecordTable *salesTable() const;
 
     MainWindow &m_window;
     QGroupBox *m_group = nullptr;
+    QFrame *m_separator = nullptr; // 分隔条13, across the group box
     QComboBox *m_years = nullptr;
     QTabWidget *m_display = nullptr;
     BarChart *m_amountChart = nullptr;

@@ -4,6 +4,7 @@
 #include "common/text/date_text.h"
 #include "common/text/typed_pattern.h"
 #include "common/ui/date_box.h"
+#include "common/ui/page_fill.h"
 #include "common/ui/lists/column_content.h"
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
@@ -18,6 +19,7 @@
 #include "shell/ui/main_window.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,11 +28,14 @@
 
 namespace {
 
-// Design geometry; the frame's layout places these again on every resize.
+// Design geometry; the frame's layout places these again on every resize. The boards, charts and
+// breakdown lists fill the pages of their tab controls.
 constexpr QRect RankingTabGeometry(16, 14, 320, 600);
 constexpr QRect RankingListGeometry(0, 56, 304, 460);
 constexpr QRect DatePanelGeometry(16, 530, 304, 76);
 constexpr QRect AnalysisTabGeometry(352, 24, 900, 600);
+// Between a ranking list's foot and the date panel below it.
+constexpr int DatePanelGap = 4;
 
 QString progressWords()
 {
@@ -60,6 +65,7 @@ void fitToContent(ListView *view, const RowStore &rows)
     view->fitColumns(measureColumnContent(rows), /*hideEmpty=*/false);
 }
 
+
 } // namespace
 
 SalesRankings::SalesRankings(MainWindow &window, Ledgers &ledgers)
@@ -80,6 +86,27 @@ void SalesRankings::buildPage(MainWindow &window)
     buildRankingTab(page);
     buildAnalysisTab(page);
     buildDatePanel(page);
+    // The lists end above the date panel wherever the layout puts the panel and however high the
+    // ranking tab's bar is.
+    m_datePanel->installEventFilter(this);
+    for (const RankingList &ranking : m_lists)
+        ranking.view->parentWidget()->installEventFilter(this);
+}
+
+bool SalesRankings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        endListsAboveDatePanel();
+    return QObject::eventFilter(watched, event);
+}
+
+void SalesRankings::endListsAboveDatePanel()
+{
+    for (const RankingList &ranking : m_lists) {
+        QWidget *board = ranking.view->parentWidget();
+        const int panelTop = board->mapFrom(m_datePanel->parentWidget(), m_datePanel->pos()).y();
+        ranking.view->resize(ranking.view->width(), std::max(panelTop - DatePanelGap - ranking.view->y(), 0));
+    }
 }
 
 void SalesRankings::buildRankingTab(QWidget *page)
@@ -109,13 +136,15 @@ void SalesRankings::buildRankingTab(QWidget *page)
         m_rankingTab->addTab(tabPage, QString::fromUtf16(n.tab));
         auto *board = new QWidget(tabPage);
         board->setObjectName(QString::fromUtf16(n.board));
-        board->setGeometry(0, 0, RankingTabGeometry.width(), RankingTabGeometry.height() - 19);
+        fillPage(board);
 
         ranking.model = new RowStoreModel(rankingTitles(ranking.kind), this);
         ranking.view = new ListView(board);
         ranking.view->setObjectName(QString::fromUtf16(n.list));
         ranking.view->setModel(ranking.model);
         ranking.view->setGeometry(RankingListGeometry);
+        // Long names give up width: the figures after them show whole.
+        ranking.view->setYieldingColumn(ranking_columns::Key);
         ranking.view->fitColumns(measureColumnContent(ranking.model->rows()), false);
         ranking.search = new RankingSearchBox(n.search, ranking.view, board);
         ranking.search->setRowKeys([this, index] { return rowKeys(RankingPage(index)); });
@@ -127,7 +156,7 @@ void SalesRankings::buildRankingTab(QWidget *page)
 
 void SalesRankings::buildDatePanel(QWidget *page)
 {
-    auto *panel = new QFrame(page);
+    auto *panel = m_datePanel = new QFrame(page);
     panel->setObjectName(QStringLiteral("图片框_销量排行榜时间筛选底板"));
     panel->setGeometry(DatePanelGeometry);
     // The panel lies over the foot of the ranking tab: it paints its own ground so that the list
@@ -164,14 +193,13 @@ void SalesRankings::buildAnalysisTab(QWidget *page)
     m_analysisTab = new QTabWidget(page);
     m_analysisTab->setObjectName(QStringLiteral("选择夹_排行榜统计"));
     m_analysisTab->setGeometry(AnalysisTabGeometry);
-    const QRect inner(0, 0, AnalysisTabGeometry.width(), AnalysisTabGeometry.height() - 23);
 
     const auto addChart = [&](const QString &tab, const QString &name, const QString &title, const QString &series,
                               const QString &unit) {
         auto *tabPage = new QWidget;
         m_analysisTab->addTab(tabPage, tab);
         auto *chart = new BarChart(name, tabPage);
-        chart->setGeometry(inner);
+        fillPage(chart);
         chart->setTitle(title);
         chart->setAxisCaption(QStringLiteral("货号"));
         chart->setSeriesName(series);
@@ -191,7 +219,8 @@ void SalesRankings::buildAnalysisTab(QWidget *page)
         ranking.breakdown = new ListView(tabPage);
         ranking.breakdown->setObjectName(name);
         ranking.breakdown->setModel(ranking.breakdownModel);
-        ranking.breakdown->setGeometry(0, 0, AnalysisTabGeometry.width(), AnalysisTabGeometry.height() - 22);
+        fillPage(ranking.breakdown);
+        ranking.breakdown->setYieldingColumn(breakdown_columns::Key);
         fitToContent(ranking.breakdown, ranking.breakdownModel->rows());
     };
     addBreakdown(list(SolePage), QStringLiteral("销售具体分析"), QStringLiteral("超级列表框_鞋底销量排行榜客户分析"));

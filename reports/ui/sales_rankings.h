@@ -76,6 +76,10 @@ public:
     QTabWidget *rankingTab() const { return m_rankingTab; }
     QTabWidget *analysisTab() const { return m_analysisTab; }
 
+protected:
+    // Resizes and moves of the date panel and the ranking boards: the lists end above the panel.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct RankingList {
         SalesRankingKind kind = SalesRankingKind::Sole;
@@ -100,6 +104,7 @@ private:
     void buildRankingTab(QWidget *page);
     void buildDatePanel(QWidget *page);
     void buildAnalysisTab(QWidget *page);
+    void endListsAboveDatePanel();
     RankingList &list(RankingPage page) { return m_lists[std::size_t(page)]; }
     const RankingList &list(RankingPage page) const { return m_lists[std::size_t(page)]; }
 
@@ -119,6 +124,7 @@ private:
     QTabWidget *m_analysisTab = nullptr;
     BarChart *m_quantityChart = nullptr;
     BarChart *m_amountChart = nullptr;
+    QWidget *m_datePanel = nullptr; // 图片框_销量排行榜时间筛选底板, over the foot of the ranking tab
     QDateEdit *m_startDate = nullptr;
     QDateEdit *m_endDate = nullptr;
     QPushButton *m_refresh = nullptr;

@@ -1,8 +1,12 @@
 #include "server/app/query_listener.h"
 
+#include "server/app/file_handles.h"
+#include "server/app/ready_threads.h"
+
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -27,12 +31,21 @@ void yieldToKeyDerivations()
 QueryListener::QueryListener(QueryServer &server, QObject *parent)
     : QObject(parent)
     , m_server(server)
-    , m_tcpServer(new QTcpServer(this))
+    , m_acceptor(new ClientAcceptor(this))
+    , m_trim(new QTimer(this))
 {
-    m_tcpServer->setObjectName(QStringLiteral("服务器1"));
-    connect(m_tcpServer, &QTcpServer::newConnection, this, &QueryListener::acceptClients);
-    m_derivations.setMaxThreadCount(QueryServer::MaxKeyDerivations);
-    m_computations.setMaxThreadCount(QueryServer::MaxComputations);
+    m_trim->setSingleShot(true);
+    m_trim->setInterval(1000);
+    connect(m_trim, &QTimer::timeout, this, [] {
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
+    m_acceptor->setObjectName(QStringLiteral("服务器1"));
+    connect(m_acceptor, &ClientAcceptor::accepted, this, &QueryListener::acceptClient);
+    connect(m_acceptor, &ClientAcceptor::outOfHandles, this, &QueryListener::outOfHandles);
+    keepThreadsReady(m_derivations, QueryServer::MaxKeyDerivations);
+    keepThreadsReady(m_computations, QueryServer::MaxComputations);
 }
 
 QueryListener::~QueryListener()
@@ -44,11 +57,18 @@ QueryListener::~QueryListener()
 
 bool QueryListener::listen(const QHostAddress &address, quint16 port)
 {
-    if (m_tcpServer->listen(address, port)) {
+    QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+    if (m_acceptor->listen(address, port, ListenBacklog, error)) {
         m_failurePhrase.clear();
+        const long long limit = file_handles::limit();
+        const int bound = file_handles::connectionBound(limit, file_handles::openNow(), QueryServer::DefaultMaxConnections);
+        m_server.setMaxConnections(bound);
+        m_boundPhrase = bound < QueryServer::DefaultMaxConnections
+                            ? QStringLiteral("  打开文件数上限 %1，最多同时接受 %2 个客户连接").arg(limit).arg(bound)
+                            : QString();
         return true;
     }
-    if (m_tcpServer->serverError() == QAbstractSocket::AddressInUseError)
+    if (error == QAbstractSocket::AddressInUseError)
         m_failurePhrase = QStringLiteral("  端口 %1 已被其他程序占用，服务器无法接受客户连接").arg(port);
     else
         m_failurePhrase = QStringLiteral("  端口 %1 无法打开，服务器无法接受客户连接").arg(port);
@@ -57,30 +77,48 @@ bool QueryListener::listen(const QHostAddress &address, quint16 port)
 
 quint16 QueryListener::serverPort() const
 {
-    return m_tcpServer->serverPort();
+    return m_acceptor->serverPort();
 }
 
-void QueryListener::acceptClients()
+void QueryListener::acceptClient(qintptr descriptor)
 {
-    while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
-        const ConnectionId id = m_nextConnection++;
-        m_clients.emplace(id, Client{socket, {}});
-        connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] {
-            carryOut(m_server.dataArrived(id, socket->readAll()));
-        });
-        // Queued: a flush reports its bytes at once, and the protocol is not to be entered again
-        // in the middle of carrying out its actions.
-        connect(
-            socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 bytes) { bytesWritten(id, bytes); },
-            Qt::QueuedConnection);
-        connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
-            m_clients.erase(id);
-            socket->deleteLater();
-            // Connections the server closed itself are already forgotten by the protocol.
-            carryOut(m_server.clientLeft(id));
-        });
-        carryOut(m_server.clientEntered(id));
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        delete socket;
+        return;
     }
+    const ConnectionId id = m_nextConnection++;
+    // The socket takes no more from the kernel than one request may hold, and one byte to tell
+    // that it is too long.
+    socket->setReadBufferSize(RequestBuffer::MaxRequestBytes + 1);
+    m_clients.emplace(id, Client{socket, {}});
+    connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] {
+        carryOut(m_server.dataArrived(id, socket->readAll()));
+    });
+    // Queued: a flush reports its bytes at once, and the protocol is not to be entered again in
+    // the middle of carrying out its actions.
+    connect(
+        socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 bytes) { bytesWritten(id, bytes); },
+        Qt::QueuedConnection);
+    connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
+        m_clients.erase(id);
+        socket->deleteLater();
+        // Restarted by every client that leaves: trimming in the middle of a burst would only
+        // hand pages back that the next connections fault in again.
+        m_trim->start();
+        // Connections the server closed itself are already forgotten by the protocol.
+        carryOut(m_server.clientLeft(id));
+    });
+    carryOut(m_server.clientEntered(id, senderKey(socket->peerAddress())));
+}
+
+void QueryListener::outOfHandles()
+{
+    // Out of handles despite the bound (something else took some): hold fewer connections from
+    // now on, and close the one idle longest for the client waiting to be accepted.
+    m_server.setMaxConnections(m_server.connectionCount() - 1);
+    carryOut(m_server.closeIdlest());
 }
 
 void QueryListener::carryOut(ServerActions actions)
@@ -94,6 +132,11 @@ void QueryListener::carryOut(ServerActions actions)
             // Goes out after what was written; `disconnected` may come at once.
             if (const auto found = m_clients.find(action.connection); found != m_clients.end() && found->second.socket)
                 found->second.socket->disconnectFromHost();
+            break;
+        case ServerAction::Kind::Drop:
+            // abort() reports `disconnected` at once; the protocol has forgotten the client.
+            if (const auto found = m_clients.find(action.connection); found != m_clients.end() && found->second.socket)
+                found->second.socket->abort();
             break;
         case ServerAction::Kind::Log:
             emit logPhrase(action.text);
@@ -157,4 +200,15 @@ void QueryListener::runWork(std::shared_ptr<ServerWork> work, quint64 ticket)
         QMetaObject::invokeMethod(
             this, [this, ticket] { carryOut(m_server.workDone(ticket)); }, Qt::QueuedConnection);
     });
+}
+
+QString senderKey(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    if (isIpv4)
+        return QHostAddress(ipv4).toString();
+    Q_IPV6ADDR network = address.toIPv6Address();
+    std::fill(std::begin(network.c) + 8, std::end(network.c), quint8(0));
+    return QHostAddress(network).toString() + QStringLiteral("/64");
 }

@@ -1,7 +1,6 @@
 #include "server/app/server_window.h"
 
 #include "server/app/tray_icons.h"
-#include "server/core/server_log_model.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,6 +11,8 @@
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,7 @@ ServerWindow::ServerWindow(QWidget *parent)
     , m_logLines(new ServerLogModel(ServerLogModel::DefaultCapacity, this))
     , m_log(new QListView(this))
     , m_blinkTimer(new QTimer(this))
+    , m_logBatch(new QTimer(this))
     , m_tray(new QSystemTrayIcon(this))
     , m_menu(new QMenu(this))
     , m_idleIcon(idleTrayIcon())
@@ -47,6 +49,15 @@ ServerWindow::ServerWindow(QWidget *parent)
     // A horizontal bar that appears only once a line is too long leaves the view's end a line
     // short, the newest line half hidden under the bar.
     m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    m_logBatch->setSingleShot(true);
+    m_logBatch->setInterval(LogBatchMs);
+    connect(m_logBatch, &QTimer::timeout, this, [this] {
+        if (m_waitingLines.empty())
+            return;
+        flushLog();
+        m_logBatch->start();
+    });
 
     m_blinkTimer->setObjectName(QStringLiteral("时钟1"));
     m_blinkTimer->setInterval(BlinkIntervalMs);
@@ -79,11 +90,23 @@ void ServerWindow::showTrayIcon()
 
 void ServerWindow::appendLog(const QString &phrase)
 {
+    // The time as a number: a local date-time would look up the time zone for every line.
+    m_waitingLines.push_back({QDateTime::currentMSecsSinceEpoch(), phrase});
+    if (m_logBatch->isActive())
+        return;
+    flushLog();
+    m_logBatch->start();
+}
+
+void ServerWindow::flushLog()
+{
+    if (m_waitingLines.empty())
+        return;
     // Follows the end while the view is scrolled to the bottom, and stays on the same lines while
-    // someone reads further up, also when the oldest line makes room for the new one.
+    // someone reads further up, also when the oldest lines make room for the new ones.
     QScrollBar *bar = m_log->verticalScrollBar();
     const bool following = bar->value() == bar->maximum();
-    const int dropped = m_logLines->append(QDateTime::currentDateTime(), phrase);
+    const int dropped = m_logLines->append(std::exchange(m_waitingLines, {}));
     if (following)
         m_log->scrollToBottom();
     else if (dropped > 0)

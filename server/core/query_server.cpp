@@ -1,17 +1,53 @@
 #include "server/core/query_server.h"
 
+#include "common/engine/verified_passwords.h"
 #include "server/core/request_tables.h"
 #include "server/core/server_log.h"
 #include "server/core/wire_text.h"
+
+namespace {
+
+QString openTrouble(const QString &accountName, const OpenFailure &failure)
+{
+    return failure.swapPending ? server_log::tablesBeingReplaced(accountName)
+                               : server_log::tableTrouble(accountName, failure.table, failure.error);
+}
+
+} // namespace
+
+QueryServer::WaitingPlace::WaitingPlace(std::shared_ptr<PlaceCounts> counts, QString sender, ConnectionId connection)
+    : m_counts(std::move(counts))
+    , m_sender(std::move(sender))
+    , m_connection(connection)
+{
+    ++m_counts->total;
+    ++m_counts->bySender[m_sender];
+    ++m_counts->byConnection[m_connection];
+}
+
+QueryServer::WaitingPlace::~WaitingPlace()
+{
+    --m_counts->total;
+    if (--m_counts->bySender[m_sender] == 0)
+        m_counts->bySender.erase(m_sender);
+    if (--m_counts->byConnection[m_connection] == 0)
+        m_counts->byConnection.erase(m_connection);
+}
 
 QueryServer::QueryServer(Paths paths, int spacingMs, RowComputation computation)
     : m_paths(std::move(paths))
     , m_spacingMs(std::max(0, spacingMs))
     , m_computation(std::move(computation))
+    , m_verified(std::make_shared<VerifiedPasswords>())
 {
 }
 
 QueryServer::~QueryServer() = default;
+
+void QueryServer::setMaxConnections(int count)
+{
+    m_maxConnections = std::max(1, count);
+}
 
 bool QueryServer::holdsTables() const
 {
@@ -23,10 +59,49 @@ int QueryServer::workOut(ServerWork::Kind kind) const
     return kind == ServerWork::Kind::KeyDerivation ? m_derivations.out : m_computations.out;
 }
 
-ServerActions QueryServer::clientEntered(ConnectionId connection)
+ServerActions QueryServer::clientEntered(ConnectionId connection, const QString &sender)
 {
-    m_connections.try_emplace(connection);
-    return {ServerAction::log(server_log::ClientEntered.toString())};
+    const auto [entry, added] = m_connections.try_emplace(connection);
+    if (!added)
+        return {};
+    entry->second.sender = sender;
+    entry->second.activity = m_activity.insert(m_activity.end(), connection);
+    ServerActions out{ServerAction::log(server_log::ClientEntered.toString())};
+    if (int(m_connections.size()) > m_maxConnections)
+        makeRoom(connection, out);
+    return out;
+}
+
+bool QueryServer::isIdle(ConnectionId connection) const
+{
+    return !(m_running && m_running->connection == connection) && !m_places->byConnection.contains(connection);
+}
+
+std::optional<ConnectionId> QueryServer::idlest(std::optional<ConnectionId> except) const
+{
+    for (const ConnectionId candidate : m_activity) {
+        if (candidate != except && isIdle(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+void QueryServer::makeRoom(ConnectionId entered, ServerActions &out)
+{
+    const ConnectionId victim = idlest(entered).value_or(entered);
+    out.push_back(ServerAction::drop(victim));
+    out.push_back(ServerAction::log((victim == entered ? server_log::NewClosed : server_log::IdleClosed).toString()));
+    forgetConnection(victim, out);
+}
+
+ServerActions QueryServer::closeIdlest()
+{
+    const auto victim = idlest(std::nullopt);
+    if (!victim)
+        return {};
+    ServerActions out{ServerAction::drop(*victim), ServerAction::log(server_log::IdleClosed.toString())};
+    forgetConnection(*victim, out);
+    return out;
 }
 
 ServerActions QueryServer::dataArrived(ConnectionId connection, QByteArrayView bytes)
@@ -34,16 +109,30 @@ ServerActions QueryServer::dataArrived(ConnectionId connection, QByteArrayView b
     const auto found = m_connections.find(connection);
     if (found == m_connections.end())
         return {};
-    const auto text = found->second.append(bytes);
-    if (!text)
+    Connection &client = found->second;
+    m_activity.splice(m_activity.end(), m_activity, client.activity);
+    RequestBuffer::Taken taken = client.buffer.append(bytes);
+    switch (taken.kind) {
+    case RequestBuffer::Taken::Kind::Waiting:
         return {};
-    return handleRequest(connection, QueryRequest::fromText(*text));
+    case RequestBuffer::Taken::Kind::TooLong: {
+        ServerActions out{ServerAction::drop(connection), ServerAction::log(server_log::RequestTooLong.toString())};
+        forgetConnection(connection, out);
+        return out;
+    }
+    case RequestBuffer::Taken::Kind::Request:
+        break;
+    }
+    return handleRequest(connection, QueryRequest::fromText(taken.text));
 }
 
 ServerActions QueryServer::clientLeft(ConnectionId connection)
 {
-    if (m_connections.erase(connection) == 0)
+    const auto found = m_connections.find(connection);
+    if (found == m_connections.end())
         return {};
+    m_activity.erase(found->second.activity);
+    m_connections.erase(found);
     ServerActions out{ServerAction::log(server_log::ClientLeft.toString())};
     if (m_running && m_running->connection == connection)
         endQuery(out);
@@ -63,38 +152,67 @@ ServerActions QueryServer::handleRequest(ConnectionId connection, const QueryReq
     return startQuery(connection, *command, request);
 }
 
+bool QueryServer::placeFree(ConnectionId connection) const
+{
+    if (m_places->total >= MaxWaitingChecks)
+        return false;
+    const auto found = m_places->bySender.find(m_connections.at(connection).sender);
+    return found == m_places->bySender.end() || found->second < MaxWaitingChecksPerSender;
+}
+
+std::shared_ptr<QueryServer::WaitingPlace> QueryServer::takePlace(ConnectionId connection)
+{
+    return std::make_shared<WaitingPlace>(m_places, m_connections.at(connection).sender, connection);
+}
+
 ServerActions QueryServer::login(ConnectionId connection, const QueryRequest &request)
 {
     if (!request.namesAccount())
         return {ServerAction::send(connection, wire::encode(wire::LoginFailed))};
-    const auto opening = TableOpening::start(m_paths, request.accountName(), request.password(), loginTables());
+    const auto opening =
+        TableOpening::start(m_paths, request.accountName(), request.password(), loginTables(), m_verified);
     if (!opening)
         return {ServerAction::send(connection, wire::encode(wire::WrongPassword))};
-    if (waitingLogins() >= MaxWaitingLogins)
-        return {ServerAction::send(connection, wire::encode(wire::Busy))};
 
     ServerActions out;
+    bool settled = true;
+    for (int i = 0; i < opening->tableCount(); ++i)
+        settled = opening->settleWithoutDerivation(i) && settled;
+    // A missing file decides without a derivation for the other table; any other failure waits
+    // for it, which may find the password wrong.
+    if (const auto failure = opening->failure(); settled || (failure && failure->isPasswordOrMissing())) {
+        loginChecked(connection, request.accountName(), *opening, out);
+        return out;
+    }
+    if (!placeFree(connection))
+        return {ServerAction::send(connection, wire::encode(wire::Busy))};
+
+    const QString sender = m_connections.at(connection).sender;
     const auto connected = [this, connection] { return m_connections.contains(connection); };
-    // The place goes with the callback, which lives as long as any of the login's opens is
+    // The place goes with the callback, which lives as long as any of the login's checks is
     // waiting or out.
-    openTables(
-        opening, false, connected,
+    settleTables(
+        opening, false, sender, connected,
         [this, connection, accountName = request.accountName(), opening,
-         place = std::make_shared<LoginPlace>(m_waitingLogins)](ServerActions &done) {
-            loginTablesOpened(connection, accountName, *opening, done);
-        },
+         place = takePlace(connection)](ServerActions &done) { loginChecked(connection, accountName, *opening, done); },
         out);
     return out;
 }
 
-void QueryServer::loginTablesOpened(ConnectionId connection, const QString &accountName, TableOpening &opening,
-                                    ServerActions &out)
+void QueryServer::loginChecked(ConnectionId connection, const QString &accountName, TableOpening &opening,
+                               ServerActions &out)
 {
     // A client that has left, or that an earlier login on it has closed, gets nothing.
     if (!m_connections.contains(connection))
         return;
-    if (!opening.take()) {
-        out.push_back(ServerAction::send(connection, wire::encode(wire::WrongPassword)));
+    if (const auto failure = opening.failure()) {
+        if (failure->isPasswordOrMissing()) {
+            out.push_back(ServerAction::send(connection, wire::encode(wire::WrongPassword)));
+        } else {
+            // The password may be right: the client is to try again, and the log says why.
+            out.push_back(ServerAction::log(openTrouble(accountName, *failure)));
+            out.push_back(ServerAction::send(connection, wire::encode(wire::Busy)));
+        }
         return;
     }
     out.push_back(ServerAction::log(queryCommandLogPhrase(QueryCommand::Login) + accountName));
@@ -109,23 +227,64 @@ ServerActions QueryServer::startQuery(ConnectionId connection, QueryCommand comm
         return {ServerAction::send(connection, wire::encode(wire::Busy))};
     if (!request.namesAccount())
         return {ServerAction::send(connection, wire::encode(wire::Failed))};
-    const auto opening = TableOpening::start(m_paths, request.accountName(), request.password(), queryTables());
+    const auto opening =
+        TableOpening::start(m_paths, request.accountName(), request.password(), queryTables(), m_verified);
     if (!opening)
         return {ServerAction::send(connection, wire::encode(wire::Failed))};
 
+    ServerActions out;
+    // The password first, on 进货详细, without the busy flag.
+    constexpr int First = 0;
+    if (opening->settleWithoutDerivation(First) && opening->failure()) {
+        queryFailed(connection, request.accountName(), *opening->failure(), out);
+        return out;
+    }
+    if (opening->passwordKnown(First)) {
+        beginQuery(connection, command, request.accountName(), opening, out);
+        return out;
+    }
+    if (!placeFree(connection))
+        return {ServerAction::send(connection, wire::encode(wire::Busy))};
+
+    auto work = std::make_shared<ServerWork>(ServerWork{ServerWork::Kind::KeyDerivation, [opening] {
+                                                            opening->settle(First);
+                                                        }});
+    schedule(Work{std::move(work), [this, connection] { return m_connections.contains(connection); },
+                  [this, connection, command, accountName = request.accountName(), opening,
+                   place = takePlace(connection)](ServerActions &done) {
+                      if (!m_connections.contains(connection))
+                          return;
+                      if (const auto failure = opening->failure()) {
+                          queryFailed(connection, accountName, *failure, done);
+                          return;
+                      }
+                      // Another query began while this password was checked.
+                      if (m_running) {
+                          done.push_back(ServerAction::send(connection, wire::encode(wire::Busy)));
+                          return;
+                      }
+                      beginQuery(connection, command, accountName, opening, done);
+                  }},
+             false, m_connections.at(connection).sender, out);
+    return out;
+}
+
+void QueryServer::beginQuery(ConnectionId connection, QueryCommand command, const QString &accountName,
+                             const std::shared_ptr<TableOpening> &opening, ServerActions &out)
+{
     // Busy from here: a query arriving while these tables open is refused.
     const quint64 ticket = ++m_lastTicket;
-    m_running = RunningQuery{connection, command, ticket, nullptr, std::nullopt, ReplyWait::Tables, 0};
-    ServerActions out;
+    m_running = RunningQuery{connection, command, accountName, ticket, nullptr, std::nullopt, ReplyWait::Tables, 0};
+    for (int i = 0; i < opening->tableCount(); ++i)
+        opening->settleWithoutDerivation(i);
     // A query's opens go first: the server refuses every other query until they are done.
-    openTables(
-        opening, true, [this, ticket] { return isRunning(ticket); },
+    settleTables(
+        opening, true, {}, [this, ticket] { return isRunning(ticket); },
         [this, ticket, opening](ServerActions &done) {
             if (isRunning(ticket))
                 queryTablesOpened(*opening, done);
         },
         out);
-    return out;
 }
 
 namespace {
@@ -147,12 +306,20 @@ Steps replySteps(const std::vector<ReplyRow> &rows, QueryCommand command, int sp
 
 } // namespace
 
+void QueryServer::queryFailed(ConnectionId connection, const QString &accountName, const OpenFailure &failure,
+                              ServerActions &out)
+{
+    if (!failure.isPasswordOrMissing())
+        out.push_back(ServerAction::log(openTrouble(accountName, failure)));
+    out.push_back(ServerAction::send(connection, wire::encode(wire::Failed)));
+}
+
 void QueryServer::queryTablesOpened(TableOpening &opening, ServerActions &out)
 {
     RunningQuery &query = *m_running;
     std::shared_ptr<const RequestTables> tables = opening.take();
     if (!tables) {
-        out.push_back(ServerAction::send(query.connection, wire::encode(wire::Failed)));
+        queryFailed(query.connection, query.accountName, *opening.failure(), out);
         m_running.reset();
         return;
     }
@@ -177,7 +344,7 @@ void QueryServer::queryTablesOpened(TableOpening &opening, ServerActions &out)
                       if (isRunning(ticket))
                           rowsComputed(std::move(*steps), done);
                   }},
-             false, out);
+             false, {}, out);
 }
 
 void QueryServer::rowsComputed(ReplySteps steps, ServerActions &out)
@@ -241,27 +408,41 @@ void QueryServer::endQuery(ServerActions &out)
 
 void QueryServer::forgetConnection(ConnectionId connection, ServerActions &out)
 {
-    m_connections.erase(connection);
+    const auto found = m_connections.find(connection);
+    if (found == m_connections.end())
+        return;
+    m_activity.erase(found->second.activity);
+    m_connections.erase(found);
     if (m_running && m_running->connection == connection)
         endQuery(out);
     dropUnwantedWork();
 }
 
-void QueryServer::openTables(const std::shared_ptr<TableOpening> &opening, bool urgent, std::function<bool()> wanted,
-                             std::function<void(ServerActions &)> opened, ServerActions &out)
+void QueryServer::settleTables(const std::shared_ptr<TableOpening> &opening, bool urgent, const QString &sender,
+                               std::function<bool()> wanted, std::function<void(ServerActions &)> settled,
+                               ServerActions &out)
 {
-    auto remaining = std::make_shared<int>(opening->tableCount());
-    auto whenAllOpened = std::make_shared<std::function<void(ServerActions &)>>(std::move(opened));
+    std::vector<int> unsettled;
     for (int i = 0; i < opening->tableCount(); ++i) {
+        if (!opening->isSettled(i))
+            unsettled.push_back(i);
+    }
+    if (unsettled.empty()) {
+        settled(out);
+        return;
+    }
+    auto remaining = std::make_shared<int>(int(unsettled.size()));
+    auto whenAllSettled = std::make_shared<std::function<void(ServerActions &)>>(std::move(settled));
+    for (const int i : unsettled) {
         auto work = std::make_shared<ServerWork>(ServerWork{ServerWork::Kind::KeyDerivation, [opening, i] {
-                                                                opening->openOne(i);
+                                                                opening->settle(i);
                                                             }});
         schedule(Work{std::move(work), wanted,
-                      [remaining, whenAllOpened](ServerActions &done) {
+                      [remaining, whenAllSettled](ServerActions &done) {
                           if (--*remaining == 0)
-                              (*whenAllOpened)(done);
+                              (*whenAllSettled)(done);
                       }},
-                 urgent, out);
+                 urgent, sender, out);
     }
 }
 
@@ -270,27 +451,35 @@ QueryServer::WorkQueue &QueryServer::queueOf(ServerWork::Kind kind)
     return kind == ServerWork::Kind::KeyDerivation ? m_derivations : m_computations;
 }
 
-void QueryServer::schedule(Work work, bool urgent, ServerActions &out)
+void QueryServer::schedule(Work work, bool urgent, const QString &sender, ServerActions &out)
 {
     WorkQueue &queue = queueOf(work.work->kind);
-    (urgent ? queue.urgent : queue.waiting).push_back(std::move(work));
+    if (urgent)
+        queue.urgent.push_back(std::move(work));
+    else
+        queue.waiting.push(sender, std::move(work));
     handOut(queue, out);
 }
 
 void QueryServer::dropUnwantedWork()
 {
+    const auto unwanted = [](const Work &work) { return work.wanted && !work.wanted(); };
     for (WorkQueue *queue : {&m_derivations, &m_computations}) {
-        for (std::deque<Work> *waiting : {&queue->urgent, &queue->waiting})
-            std::erase_if(*waiting, [](const Work &work) { return work.wanted && !work.wanted(); });
+        std::erase_if(queue->urgent, unwanted);
+        queue->waiting.eraseIf(unwanted);
     }
 }
 
 void QueryServer::handOut(WorkQueue &queue, ServerActions &out)
 {
     while (queue.out < queue.limit && !(queue.urgent.empty() && queue.waiting.empty())) {
-        std::deque<Work> &from = queue.urgent.empty() ? queue.waiting : queue.urgent;
-        Work work = std::move(from.front());
-        from.pop_front();
+        Work work;
+        if (!queue.urgent.empty()) {
+            work = std::move(queue.urgent.front());
+            queue.urgent.pop_front();
+        } else {
+            work = std::move(*queue.waiting.pop());
+        }
         if (work.wanted && !work.wanted())
             continue;
         const quint64 ticket = ++m_lastTicket;

@@ -20,12 +20,16 @@ bool endsInsideGbkCharacter(QByteArrayView bytes)
     return false;
 }
 
-std::optional<QString> RequestBuffer::append(QByteArrayView bytes)
+RequestBuffer::Taken RequestBuffer::append(QByteArrayView bytes)
 {
+    if (m_pending.size() + bytes.size() > MaxRequestBytes) {
+        m_pending = QByteArray();
+        return {Taken::Kind::TooLong, {}};
+    }
     m_pending.append(bytes.data(), bytes.size());
-    if (endsInsideGbkCharacter(m_pending) && m_pending.size() < MaxRequestBytes)
-        return std::nullopt;
-    QString text = gbk::decode(m_pending);
-    m_pending.clear();
-    return text;
+    if (endsInsideGbkCharacter(m_pending))
+        return {};
+    Taken taken{Taken::Kind::Request, gbk::decode(m_pending)};
+    m_pending = QByteArray();
+    return taken;
 }

@@ -4,25 +4,34 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
-
 // Gathers the bytes a connection receives into requests. A request is what one read brings,
 // unless the read ends inside a two-byte GBK character: then the bytes wait for the rest of the
 // character, which the next read brings. The text is decoded as a whole before it is split at
 // "丨", so a trail byte equal to D8 never splits an item.
 class RequestBuffer {
 public:
-    // A connection that keeps ending its reads mid-character is cut off at this many bytes: the
-    // request is taken as it stands (and matches no command word).
-    static constexpr qsizetype MaxRequestBytes = 64 * 1024;
+    // The longest request taken. The longest the protocol knows is a command word (16 bytes),
+    // two separators (4), an account folder name (a file name: at most 255 bytes) and a password
+    // typed into the ledger; a request that grows past this is no client's, and its connection
+    // is closed rather than its bytes kept.
+    static constexpr qsizetype MaxRequestBytes = 1024;
 
-    // The request text when `bytes` completes one.
-    std::optional<QString> append(QByteArrayView bytes);
+    struct Taken {
+        enum class Kind {
+            Waiting, // the bytes end inside a character: more are to come
+            Request, // `text` is a whole request
+            TooLong, // past MaxRequestBytes; the bytes are dropped
+        };
+        Kind kind = Kind::Waiting;
+        QString text;
+    };
+
+    Taken append(QByteArrayView bytes);
 
     bool isEmpty() const { return m_pending.isEmpty(); }
 
 private:
-    QByteArray m_pending;
+    QByteArray m_pending; // freed whenever it empties, so an idle connection holds no buffer
 };
 
 // Whether `bytes` ends with the lead byte of a two-byte GBK character whose trail byte is missing.

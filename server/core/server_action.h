@@ -18,6 +18,8 @@ struct ServerAction {
                     // QueryServer::messageWritten(ticket) once the whole message has left for the
                     // socket (the spacing of a reply counts from then, not from the queueing)
         Disconnect, // close `connection` once what was written has gone out
+        Drop,       // close `connection` at once, dropping what was not written yet, so that its
+                    // handle is free when this returns
         Log,        // append the phrase `text` to the log; the host puts the date and time first
         StartBlink, // a query holds its tables: blink the tray icon
         StopBlink,  // back to the idle icon, blinking stopped
@@ -39,6 +41,7 @@ struct ServerAction {
         return {Kind::Send, connection, std::move(bytes), {}, 0, writtenTicket, {}};
     }
     static ServerAction disconnect(ConnectionId connection) { return {Kind::Disconnect, connection, {}, {}, 0, 0, {}}; }
+    static ServerAction drop(ConnectionId connection) { return {Kind::Drop, connection, {}, {}, 0, 0, {}}; }
     static ServerAction log(QString phrase) { return {Kind::Log, 0, {}, std::move(phrase), 0, 0, {}}; }
     static ServerAction startBlink() { return {Kind::StartBlink, 0, {}, {}, 0, 0, {}}; }
     static ServerAction stopBlink() { return {Kind::StopBlink, 0, {}, {}, 0, 0, {}}; }

@@ -12,16 +12,26 @@ ServerLogModel::ServerLogModel(int capacity, QObject *parent)
 
 int ServerLogModel::append(const QDateTime &at, const QString &phrase)
 {
-    int dropped = 0;
-    if (int(m_lines.size()) >= m_capacity) {
-        beginRemoveRows({}, 0, 0);
-        m_lines.pop_front();
+    return append(std::vector<Entry>{{at.toMSecsSinceEpoch(), phrase}});
+}
+
+int ServerLogModel::append(std::vector<Entry> entries)
+{
+    // Lines that would be dropped at once never go in.
+    if (int(entries.size()) > m_capacity)
+        entries.erase(entries.begin(), entries.end() - m_capacity);
+    if (entries.empty())
+        return 0;
+    const int dropped = std::max(0, int(m_lines.size() + entries.size()) - m_capacity);
+    if (dropped > 0) {
+        beginRemoveRows({}, 0, dropped - 1);
+        m_lines.erase(m_lines.begin(), m_lines.begin() + dropped);
         endRemoveRows();
-        dropped = 1;
     }
-    const int row = int(m_lines.size());
-    beginInsertRows({}, row, row);
-    m_lines.push_back({at.toMSecsSinceEpoch(), shared(phrase)});
+    const int first = int(m_lines.size());
+    beginInsertRows({}, first, first + int(entries.size()) - 1);
+    for (Entry &entry : entries)
+        m_lines.push_back({entry.msecsSinceEpoch, shared(entry.phrase)});
     endInsertRows();
     return dropped;
 }
@@ -39,7 +49,7 @@ QString ServerLogModel::shared(const QString &phrase)
 
 QString ServerLogModel::line(int row) const
 {
-    const Line &line = m_lines[std::size_t(row)];
+    const Entry &line = m_lines[std::size_t(row)];
     return server_log::line(QDateTime::fromMSecsSinceEpoch(line.msecsSinceEpoch), line.phrase);
 }
 

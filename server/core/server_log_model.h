@@ -6,6 +6,7 @@
 
 #include <array>
 #include <deque>
+#include <vector>
 
 // The lines of the server's log list, oldest first: each the date and time of an event followed
 // by its phrase (server_log::line). Anyone who can connect adds two lines, so only the newest
@@ -25,8 +26,16 @@ public:
 
     explicit ServerLogModel(int capacity = DefaultCapacity, QObject *parent = nullptr);
 
+    struct Entry {
+        qint64 msecsSinceEpoch;
+        QString phrase;
+    };
+
     // Adds a line at the end; returns how many lines were dropped from the front for it (0 or 1).
     int append(const QDateTime &at, const QString &phrase);
+    // Adds the lines at the end in one insertion (a view lays its rows out once for all of
+    // them); returns how many lines were dropped from the front for them.
+    int append(std::vector<Entry> entries);
 
     int capacity() const { return m_capacity; }
     // The text of a line, as a view shows it.
@@ -36,16 +45,11 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    struct Line {
-        qint64 msecsSinceEpoch;
-        QString phrase;
-    };
-
     // `phrase`, or an equal one held already, so that both share their characters.
     QString shared(const QString &phrase);
 
     int m_capacity;
-    std::deque<Line> m_lines;
+    std::deque<Entry> m_lines;
     std::array<QString, 8> m_recentPhrases; // the distinct phrases of the latest lines
     std::size_t m_nextRecent = 0;
 };

@@ -35,14 +35,25 @@ struct BackupFaults {
 struct ManualBackupOutcome {
     ZipResult result = ZipResult::Failure;
     QString failedCopy; // the file whose copy failed; empty when all were copied
+    // 程序配置.ini was no settings file (oversized, or no regular file) and is not in the archive.
+    bool settingsLeftOut = false;
 };
 
-// SaveBackup's work: empties `stagingFolder` (creating it; a link in its place is removed, never
-// followed), copies the seven files of `accountFolder` into it, and compresses it into
-// `archivePath`. A failed copy stops the backup before any archive is written.
-ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QString &stagingFolder,
+// SaveBackup's work: copies the seven files of `accountFolder` into a fresh work folder of
+// `stagingRoot` ("temp", see TempWorkFolder) and compresses it into `archivePath`; the work folder
+// goes at the end. A failed copy stops the backup before any archive is written; a work folder
+// that cannot be made is reported as a failed copy of `stagingRoot`'s name. Every archive passes
+// the restore: a settings file that the program does not read (see IniFile) is left out, a
+// missing one stays out, so a restore of the archive keeps the target's settings.
+ManualBackupOutcome saveBackupArchive(const QString &accountFolder, const QString &stagingRoot,
                                       const QString &archivePath, const ZipProgress &progress = {},
                                       const BackupFaults &faults = {});
+
+// RunAutoBackup's work: the whole `accountFolder` (its regular files) into `archivePath`, except
+// a settings file beyond the bound the restore holds it to, which is left out as above (the
+// automatic backup reports nothing; the login has said that the file is not used).
+ZipResult writeAutoBackupArchive(const QString &accountFolder, const QString &archivePath,
+                                 const ZipProgress &progress = {});
 
 // Why a restore did not happen, or that it did.
 enum class RestoreStatus {
@@ -53,16 +64,24 @@ enum class RestoreStatus {
     TooLarge,
     Damaged,       // an entry that does not read back whole
     WriteFailed,   // the staging folder refused a file (a full disk)
+    NoTables,      // none of the six tables under its plain name (say, zipped with their folder)
     WrongPassword, // a table does not open with the typed password
     TableDamaged,  // a table that is damaged, foreign or unreadable (the password opens the rest)
     SwapFailed,    // the account's files could not be replaced; they are as they were
+    // An earlier restore, password change or split was cut short and cannot be settled now (a
+    // file held by another program, named by entryName): nothing was replaced.
+    EarlierSwapUnsettled,
+    // This restore's replacement failed midway and an old file could not be put back: the journal
+    // stays, and the next login puts the old files back once the obstacle is gone.
+    SwapUnsettled,
 };
 
 struct RestoreRequest {
     QString archivePath;
     QString targetFolder;  // the folder whose files the archive's replace
-    QString stagingRoot;   // a folder on the same file system that holds the fresh staging folder
+    QString stagingRoot;   // "temp": on the target's file system, it holds the restore's work folder
     QString password;      // the archive's table password
+    KdfCost cost = KdfCost::standard(); // of the restored tables' new keys
     ExtractRules limits;   // the bounds; names are filled in by restoreRules()
 };
 
@@ -77,11 +96,18 @@ struct RestoreOutcome {
     TableId table = TableId::PurchaseDetail; // the table of WrongPassword and TableDamaged
 };
 
-// The restore's work. The archive is extracted into a fresh staging folder (only the seven
-// names); a table it lacks keeps the target's file, or, where the target has none either, is
-// written empty without a password. Every table that will be in the target afterwards is opened
-// with the password first; only when all open are the target's files replaced, all or nothing
-// (see swapFiles). Anything short of Restored leaves the target as it was. The staging folder is
-// removed at the end.
+// The restore's work. The archive is extracted into a fresh work folder of the staging root (only
+// the seven names); an archive without any of the six tables is refused. A table it lacks keeps
+// the target's file, or, where the target has none either, is written empty. Every table that
+// will be in the target afterwards is opened with the password first. Then, unless all of them
+// are in the clear, every table coming from the work folder is re-encrypted there under a new
+// salt and nonce base (protected with the password, a blank one included), so that no record
+// ever written again meets the keystream of a version written before the restore or kept in
+// another archive. Only then are the target's files replaced, all or nothing (see swapFiles).
+// Anything short of Restored leaves the target as it was. The work folder is removed at the end;
+// what killed runs left in the staging root goes first.
+//
+// Progress runs from 0 to 100 over the whole restore (the extraction is its first part) and
+// reaches 100 only when the files are in place, so a refusal leaves it where the work stopped.
 RestoreOutcome restoreArchive(const RestoreRequest &request, const ZipProgress &progress = {},
                               const SwapFaultPoint &fault = {});

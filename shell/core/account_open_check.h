@@ -2,6 +2,7 @@
 
 #include "common/store/account.h"
 #include "common/store/table_catalog.h"
+#include "shell/core/file_swap.h"
 
 #include <QString>
 
@@ -40,3 +41,8 @@ TableError checkOwnFields(const RecordTable &table, TableId id);
 // The messages of the login and the unlock for a damaged or unreadable table.
 QString damagedTableMessage(TableId id);
 QString unreadableTableMessage(TableId id);
+
+// What the login, the unlock and the restore say when a restore, password change or split that
+// was cut short cannot be settled (a file held by another program): the file named, and what to do.
+enum class RetryStep { LogIn, Unlock, TryAgain };
+QString unsettledSwapMessage(const SwapRecovery &recovery, RetryStep retry);

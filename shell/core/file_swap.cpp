@@ -1,6 +1,7 @@
 #include "shell/core/file_swap.h"
 
 #include "common/engine/table_file.h"
+#include "common/store/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,9 @@
 
 namespace {
 
-const QString JournalName = QStringLiteral(".zelquor-swap-journal");
+const QString JournalName = Paths::swapJournalName();
+// A journal lists a handful of plain names; anything larger is no journal of a swap.
+constexpr qint64 MaxJournalBytes = 64 * 1024;
 const QString OldSuffix = QStringLiteral(".swap-old");
 const QString NewSuffix = QStringLiteral(".swap-new");
 
@@ -88,11 +91,13 @@ bool writeJournal(const QString &folder, const std::vector<JournalLine> &lines)
 std::vector<JournalLine> readJournal(const QString &path, bool &ok)
 {
     std::vector<JournalLine> lines;
-    QFile journal(path);
-    ok = journal.open(QIODevice::ReadOnly);
+    const RegularFile journal = openRegularFile(path, MaxJournalBytes);
+    QByteArray text(qsizetype(journal.size), '\0');
+    ok = journal.refusal == RegularFileRefusal::None
+        && journal.file.readAt(text.data(), quint64(text.size()), 0) == journal.size;
     if (!ok)
         return lines;
-    for (const QByteArray &raw : journal.readAll().split('\n')) {
+    for (const QByteArray &raw : text.split('\n')) {
         if (raw.size() < 3 || raw[1] != '\t')
             continue;
         const QString name = QString::fromUtf8(raw.mid(2));
@@ -110,11 +115,6 @@ QString withSlash(const QString &folder)
 }
 
 } // namespace
-
-QString fileSwapJournalName()
-{
-    return JournalName;
-}
 
 QString fileSwapNewSuffix()
 {
@@ -152,14 +152,19 @@ SwapResult swapFiles(const QString &folderPath, const std::vector<FileSwapEntry>
     std::vector<bool> setAside(entries.size(), false);
     std::vector<bool> putNew(entries.size(), false);
     const auto rollBack = [&] {
+        bool allBack = true;
         for (std::size_t i = entries.size(); i-- > 0;) {
             const QString place = folder + entries[i].name;
-            if (putNew[i])
-                renameOver(place, entries[i].newPath);
+            if (putNew[i] && !renameOver(place, entries[i].newPath) && !lines[i].hadOld)
+                allBack = allBack && QFile::remove(place);
             if (setAside[i])
-                renameOver(place + OldSuffix, place);
+                allBack = renameOver(place + OldSuffix, place) && allBack;
         }
         syncFolderOf(folder + JournalName);
+        // An old file still set aside is found again only through the journal: without it, the
+        // next recovery would take the file for a finished swap's leftover and delete it.
+        if (!allBack)
+            return SwapResult::Unsettled;
         QFile::remove(folder + JournalName);
         syncFolderOf(folder + JournalName);
         return SwapResult::RolledBack;
@@ -202,7 +207,7 @@ SwapResult swapFiles(const QString &folderPath, const std::vector<FileSwapEntry>
     return SwapResult::Done;
 }
 
-bool recoverFileSwap(const QString &folderPath)
+SwapRecovery recoverFileSwap(const QString &folderPath)
 {
     const QString folder = withSlash(folderPath);
     const QString journalPath = folder + JournalName;
@@ -210,29 +215,33 @@ bool recoverFileSwap(const QString &folderPath)
         bool read = false;
         const std::vector<JournalLine> lines = readJournal(journalPath, read);
         if (!read)
-            return false;
-        bool allBack = true;
+            return {false, QString()};
+        SwapRecovery recovery;
         for (const JournalLine &line : lines) {
             const QString place = folder + line.name;
+            bool back = true;
             if (line.hadOld) {
                 // Without an old file set aside, the swap never reached this name.
-                if (exists(place + OldSuffix) && !renameOver(place + OldSuffix, place))
-                    allBack = false;
+                back = !exists(place + OldSuffix) || renameOver(place + OldSuffix, place);
             } else if (exists(place)) {
-                QFile::remove(place);
+                // A name the folder did not have before the swap: its new file goes.
+                back = QFile::remove(place);
             }
+            // The others are still put back: the fewer files a stuck swap leaves mixed, the better.
+            if (!back && recovery.settled)
+                recovery = {false, line.name};
         }
         // Until every old file is back and the journal is gone, the files set aside are still
         // needed: nothing else is removed.
-        if (!allBack)
-            return false;
+        if (!recovery.settled)
+            return recovery;
         syncFolderOf(journalPath);
         if (!QFile::remove(journalPath))
-            return false;
+            return {false, QString()};
         syncFolderOf(journalPath);
     }
     // No swap is pending now: old files left here belong to finished swaps.
     removeWithSuffix(folder, OldSuffix);
     removeSwapTemporaries(folder);
-    return true;
+    return {};
 }

@@ -34,7 +34,13 @@ enum class FaultAction {
 };
 using SwapFaultPoint = std::function<FaultAction(SwapStep step, int entry)>;
 
-enum class SwapResult { Done, RolledBack, Abandoned };
+enum class SwapResult {
+    Done,
+    RolledBack, // the folder holds its old files again
+    Unsettled,  // a step failed and an old file could not be put back: the journal stays, and
+                // recoverFileSwap() finishes the undo once the obstacle is gone
+    Abandoned,
+};
 
 // Swaps `entries` into `folder`. RolledBack: a step failed and the folder holds its old files
 // again (a new file already put in place is moved back to its newPath where it can be); also,
@@ -42,17 +48,27 @@ enum class SwapResult { Done, RolledBack, Abandoned };
 SwapResult swapFiles(const QString &folder, const std::vector<FileSwapEntry> &entries,
                      const SwapFaultPoint &fault = {});
 
-// Finishes what a crash left in `folder` (see above): with a journal, puts every old file back
-// and removes the journal; then deletes old files of finished swaps ("<name>.swap-old"), new
-// files never swapped in ("<name>.swap-new"), the engine's temporaries behind those
-// ("<name>.swap-new.tmp-<hex>") and a half-written journal. False when the journal cannot be read
-// or an old file not put back; then nothing is deleted and the journal stays for the next try.
+// What recoverFileSwap() achieved. Converts to false when a swap is still pending.
+struct SwapRecovery {
+    bool settled = true;
+    // The plain name of the first file the recovery could not put back or remove; empty when the
+    // journal itself could not be read or removed.
+    QString stuckName;
+
+    explicit operator bool() const { return settled; }
+};
+
+// Finishes what a crash left in `folder` (see above): with a journal, puts every old file back,
+// removes the new files of names that had none, and removes the journal; then deletes old files
+// of finished swaps ("<name>.swap-old"), new files never swapped in ("<name>.swap-new"), the
+// engine's temporaries behind those ("<name>.swap-new.tmp-<hex>") and a half-written journal.
+// Unsettled when the journal cannot be read or removed, or a file not put back or removed (a
+// rename refused, a file held by another program); then nothing else is deleted and the journal
+// stays for the next try, and the folder may hold new files beside old ones: nobody may open its
+// tables until a later recovery settles it.
 // Nobody may be preparing a swap in the folder meanwhile (for an account folder, whoever holds
 // its account lock).
-bool recoverFileSwap(const QString &folder);
-
-// The journal's file name, for the folders' listings.
-QString fileSwapJournalName();
+SwapRecovery recoverFileSwap(const QString &folder);
 // The ending of new files prepared inside the folder itself; recoverFileSwap() deletes those
 // that an interrupted preparation left, and the engine's temporary files behind them.
 QString fileSwapNewSuffix();

@@ -56,16 +56,21 @@ struct LunarToolResult {
     QString error;       // empty when it went through
 };
 
-// Appends to `side`, for each 系统编码 in `systemCodes` (the sales list's rows, in list order),
-// the record of `sales` holding it, re-dated to its lunar date (lunarDateAsStoredDate); 系统编码
-// and 读取方式 stay empty. A code no record holds, or a record without a date (an empty or
-// unreadable date field reads as 30 December 1899), is skipped.
-// Then every record of `side`, the older ones too, gets its record number as 系统编码.
-LunarToolResult appendSalesAsLunar(RecordTable &side, const RecordTable &sales, const QStringList &systemCodes,
-                                   const LunarProgress &progress = {});
+// Copies into the side table at `sidePath` the records `records` of `sales` (the records behind
+// the sales list's rows, in list order; 0 for a row without one), each re-dated to its lunar date
+// (lunarDateAsStoredDate) with 读取方式 empty, behind the records already there; then every record,
+// the older ones too, carries its record number as 系统编码. A row without a record, or whose date
+// has no lunar date, is left out and counted. The new side table is written beside the old one
+// and takes its place in one rename, so that a kill leaves the old one or the new one; what a
+// killed conversion left beside it is removed first. Nothing when the side table does not exist.
+std::optional<LunarToolResult> convertSalesToLunar(const QString &sidePath, const RecordTable &sales,
+                                                   const std::vector<int> &records,
+                                                   const LunarProgress &progress = {});
 
-// The year folder names of the records of `side`, in the order their years first appear; records
-// without a valid date give none.
+// The file a conversion writes beside the side table before it takes the side table's place.
+QString lunarSideTableNewPath(const QString &sidePath);
+
+// The year folder names of the records of `side`, in the order their years first appear.
 QStringList lunarYearFolderNames(const RecordTable &side, const LunarProgress &progress = {});
 
 // The record numbers (from 1) of `table` in the order the sales list shows them after a complete

@@ -161,15 +161,14 @@ void layOutLedgerPage(Layout &layout, const LedgerPageNames &n, int windowWidth,
 
 void layOutStatisticsPage(Layout &layout, int tabWidth, int tabHeight)
 {
+    // The group box of the figures widens for long figures (the statistics page sets its width):
+    // the display starts right of it and takes the rest of the page.
     const auto amountGroup = layout.present(QStringLiteral("分组框_数据统计_金额统计"));
+    const Value viewLeft = amountGroup ? Value(amountGroup->x() + amountGroup->width() + 8) : std::nullopt;
     const Value viewWidth = amountGroup ? Value(nonNegative(tabWidth - amountGroup->width() - 24)) : std::nullopt;
     const int viewHeight = nonNegative(tabHeight - 48);
-    layout.place(QStringLiteral("选择夹_显示方式"), {std::nullopt, std::nullopt, viewWidth, viewHeight});
-
-    const int chartHeight = nonNegative(viewHeight - 21);
-    // Without the group box the charts keep their width and follow the height only.
-    layout.place(QStringLiteral("柱状图控件_金额统计"), {0, 0, viewWidth, chartHeight});
-    layout.place(QStringLiteral("柱状图控件_数量统计"), {0, 0, viewWidth, chartHeight});
+    // The two charts fill the display's pages, whatever height its tab bar takes.
+    layout.place(QStringLiteral("选择夹_显示方式"), {viewLeft, std::nullopt, viewWidth, viewHeight});
 
     layout.place(QStringLiteral("分组框_数据统计_金额统计"), {std::nullopt, std::nullopt, std::nullopt, viewHeight});
     const int yearTop = viewHeight - 48;
@@ -181,16 +180,17 @@ void layOutStatisticsPage(Layout &layout, int tabWidth, int tabHeight)
 void layOutRankingPage(Layout &layout, int tabWidth, int tabHeight)
 {
     const int rankingLeft = 16;
-    const int rankingWidth = 320;
+    // Three tenths of the page, never less than 320: a ranking row shows a customer's name and
+    // both figures side by side; the analysis tab takes the rest.
+    const int rankingWidth = std::max(320, tabWidth * 3 / 10);
     const int rankingHeight = nonNegative(tabHeight - 24);
     layout.place(QStringLiteral("选择夹_销量排行榜"), {rankingLeft, 14, rankingWidth, rankingHeight});
 
-    for (const QString &board : {QStringLiteral("图片框_鞋底销量排行榜底板1"), QStringLiteral("图片框_鞋底销量排行榜底板")})
-        layout.place(board, {0, 0, rankingWidth, nonNegative(rankingHeight - 19)});
-
-    const int listWidth = 304;
+    // The boards fill the ranking tab's pages; each list ends above the date panel, which lies
+    // over the foot of the pages (both follow the page's real height, set by the ranking page).
+    const int listWidth = rankingWidth - 16;
     for (const QString &list : {QStringLiteral("超级列表框_鞋底销量排行榜"), QStringLiteral("超级列表框_客户销量排行榜")})
-        layout.place(list, {0, 56, listWidth, nonNegative(rankingHeight - 154)});
+        layout.place(list, {0, 56, listWidth, std::nullopt});
 
     const int datePanelHeight = 76;
     layout.place(QStringLiteral("图片框_销量排行榜时间筛选底板"),
@@ -213,13 +213,11 @@ void layOutRankingPage(Layout &layout, int tabWidth, int tabHeight)
             layout.place(list, {searchLeft, searchTop + searchHeight, *searchWidth + *pictureWidth + 8, 240});
     }
 
-    const int analysisWidth = nonNegative(tabWidth - 368);
+    const int analysisLeft = rankingLeft + rankingWidth + 16;
+    const int analysisWidth = nonNegative(tabWidth - analysisLeft - 16);
     const int analysisHeight = nonNegative(tabHeight - 40);
-    layout.place(QStringLiteral("选择夹_排行榜统计"), {352, 24, analysisWidth, analysisHeight});
-    for (const QString &chart : {QStringLiteral("柱状图控件_鞋底数量排行榜"), QStringLiteral("柱状图控件_鞋底金额排行榜")})
-        layout.place(chart, {0, 0, analysisWidth, nonNegative(analysisHeight - 23)});
-    for (const QString &list : {QStringLiteral("超级列表框_鞋底销量排行榜客户分析"), QStringLiteral("超级列表框_客户销量排行榜客户分析")})
-        layout.place(list, {0, 0, analysisWidth, nonNegative(analysisHeight - 22)});
+    // Its charts and breakdown lists fill its pages.
+    layout.place(QStringLiteral("选择夹_排行榜统计"), {analysisLeft, 24, analysisWidth, analysisHeight});
 }
 
 void layOutUnlockPage(Layout &layout, int tabWidth, int tabHeight)
@@ -272,20 +270,15 @@ const QStringList &mainWindowLayoutNames()
                 << page->detailGroup << page->detailList << page->summaryPanel << page->separator
                 << page->loadingLabel;
         }
-        all << QStringLiteral("选择夹_显示方式") << QStringLiteral("柱状图控件_金额统计")
-            << QStringLiteral("柱状图控件_数量统计") << QStringLiteral("分组框_数据统计_金额统计")
+        all << QStringLiteral("选择夹_显示方式") << QStringLiteral("分组框_数据统计_金额统计")
             << QStringLiteral("标签_金额统计_选择年份") << QStringLiteral("组合框_数据统计_金额统计_年份")
             << QStringLiteral("分隔条13");
-        all << QStringLiteral("选择夹_销量排行榜") << QStringLiteral("图片框_鞋底销量排行榜底板1")
-            << QStringLiteral("图片框_鞋底销量排行榜底板") << QStringLiteral("超级列表框_鞋底销量排行榜")
+        all << QStringLiteral("选择夹_销量排行榜") << QStringLiteral("超级列表框_鞋底销量排行榜")
             << QStringLiteral("超级列表框_客户销量排行榜") << QStringLiteral("图片框_销量排行榜时间筛选底板")
             << QStringLiteral("分隔条14") << QStringLiteral("编辑框_鞋底销量排行榜_高级搜索")
             << QStringLiteral("编辑框_客户销量排行榜_高级搜索") << QStringLiteral("图片框_销量排行榜_搜索")
             << QStringLiteral("图片框_销量排行榜_搜索1") << QStringLiteral("列表框_鞋底销量排行榜_高级搜索")
-            << QStringLiteral("列表框_客户销量排行榜_高级搜索") << QStringLiteral("选择夹_排行榜统计")
-            << QStringLiteral("柱状图控件_鞋底数量排行榜") << QStringLiteral("柱状图控件_鞋底金额排行榜")
-            << QStringLiteral("超级列表框_鞋底销量排行榜客户分析")
-            << QStringLiteral("超级列表框_客户销量排行榜客户分析");
+            << QStringLiteral("列表框_客户销量排行榜_高级搜索") << QStringLiteral("选择夹_排行榜统计");
         all << QStringLiteral("外形框_解锁程序");
         return all;
     }();

@@ -10,7 +10,9 @@ PasswordChangeOutcome changeAccountPassword(Account &account, const QString &pas
                                             const SwapFaultPoint &fault)
 {
     const QString folder = account.folder();
-    recoverFileSwap(folder);
+    // A swap that cannot be settled keeps its journal, and no new swap may start over it.
+    if (!recoverFileSwap(folder))
+        return {false, PasswordChangeOrder.front()};
 
     std::vector<FileSwapEntry> entries;
     const auto removeCopies = [&entries] {

@@ -1,5 +1,6 @@
 #include "shell/core/zip_archive.h"
 
+#include "common/engine/part_file.h"
 #include "common/engine/table_file.h"
 #include "common/text/gbk.h"
 
@@ -42,11 +43,6 @@ struct EntryCloser {
             zip_fclose(file);
     }
 };
-
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
 
 bool syncFile(const QString &path)
 {
@@ -135,6 +131,90 @@ QString temporaryArchivePath(const QString &archivePath)
     return archivePath + QStringLiteral(".part-%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
+// "<name>.zip.part-<16 hex digits>", and the temporary files that libzip made beside such a part
+// ("<part>.<6 letters or digits>") when it still wrote the archive through one of its own.
+bool isArchivePartName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("\\A.+\\.zip\\.part-[0-9a-f]{16}(\\.[0-9A-Za-z]{6})?\\z"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return form.match(name).hasMatch();
+}
+
+// The archive as libzip sees it: a new, empty archive written straight into the part the writer
+// holds, rather than into a temporary file of libzip's own that it would rename over the part
+// (leaving the writer's lock on a file no longer there, and a part nobody holds).
+struct PartSink {
+    int fd = -1;
+    zip_uint64_t offset = 0; // where the next write goes
+    zip_uint64_t length = 0; // bytes written so far
+    zip_error_t error{};
+};
+
+zip_int64_t partSinkCommand(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *sink = static_cast<PartSink *>(state);
+    const auto failed = [sink](int zipError) {
+        zip_error_set(&sink->error, zipError, errno);
+        return zip_int64_t(-1);
+    };
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+                                              ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+                                              ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+    case ZIP_SOURCE_STAT:
+        // There is no archive yet: libzip starts a new one and never reads this source.
+        zip_error_set(&sink->error, ZIP_ER_READ, ENOENT);
+        return -1;
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_READ:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_FREE:
+    case ZIP_SOURCE_COMMIT_WRITE: // the writer syncs the part before its rename
+        return 0;
+    case ZIP_SOURCE_SEEK:
+        return zip_source_seek_compute_offset(0, 0, data, length, &sink->error) < 0 ? -1 : 0;
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE:
+        sink->offset = 0;
+        sink->length = 0;
+        return ::ftruncate(sink->fd, 0) == 0 ? 0 : failed(ZIP_ER_WRITE);
+    case ZIP_SOURCE_WRITE: {
+        const auto *bytes = static_cast<const char *>(data);
+        zip_uint64_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::pwrite(sink->fd, bytes + done, length - done, off_t(sink->offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return failed(ZIP_ER_WRITE);
+            done += zip_uint64_t(n);
+        }
+        sink->offset += done;
+        sink->length = std::max(sink->length, sink->offset);
+        return zip_int64_t(done);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t to = zip_source_seek_compute_offset(sink->offset, sink->length, data, length, &sink->error);
+        if (to < 0)
+            return -1;
+        sink->offset = zip_uint64_t(to);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return zip_int64_t(sink->offset);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&sink->error, data, length);
+    default:
+        zip_error_set(&sink->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 } // namespace
 
 qint64 ExtractRules::maxBytesOf(const QString &name) const
@@ -169,26 +249,53 @@ bool isSafeEntryName(const QString &name)
 }
 
 ZipResult compressFolder(const QString &folder, const QString &archivePath, const ZipProgress &progress,
-                         const std::function<bool()> &beforeRename)
+                         const std::function<bool()> &beforeRename, const CompressRules &rules, QStringList *leftOut)
 {
     if (folder.isEmpty() || archivePath.isEmpty() || !QFileInfo(folder).isDir())
         return ZipResult::BadArguments;
 
+    const QFileInfo target(archivePath);
+    removeStaleParts(target.absolutePath(), isArchivePartName);
+    int error = 0;
+    PartFile part = PartFile::create([&] { return temporaryArchivePath(archivePath); }, 0600, error);
+    if (!part.isOpen())
+        return ZipResult::Failure;
+    PartSink sink;
+    sink.fd = part.descriptor();
+    zip_error_init(&sink.error);
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t *sinkSource = zip_source_function_create(partSinkCommand, &sink, &openError);
+    ArchivePtr archive(sinkSource ? zip_open_from_source(sinkSource, ZIP_CREATE | ZIP_TRUNCATE, &openError) : nullptr);
+    zip_error_fini(&openError);
+    if (!archive) {
+        if (sinkSource)
+            zip_source_free(sinkSource);
+        return ZipResult::Failure;
+    }
+
     const QDir dir(folder);
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                                                   QDir::Name);
-    const QString tempPath = temporaryArchivePath(archivePath);
-    int error = 0;
-    ArchivePtr archive(zip_open(native(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &error));
-    if (!archive)
-        return ZipResult::Failure;
-
     ProgressState state;
     state.progress = &progress;
     for (const QFileInfo &file : files) {
-        zip_source_t *source = zip_source_file_create(native(file.absoluteFilePath()).constData(), 0, -1, nullptr);
-        if (!source)
+        // Opened here, each to the length it has now: a FIFO or device is never waited on, and a
+        // file beyond its bound is left out rather than make an archive the restore refuses.
+        RegularFile opened = openRegularFile(file.absoluteFilePath(), rules.maxBytesOfName.value(file.fileName(), -1));
+        if (opened.refusal == RegularFileRefusal::TooLarge && leftOut)
+            *leftOut << file.fileName();
+        if (opened.refusal == RegularFileRefusal::Unreadable)
             return ZipResult::Failure;
+        if (opened.refusal != RegularFileRefusal::None)
+            continue;
+        FILE *stream = ::fdopen(opened.file.releaseDescriptor(), "rb");
+        zip_source_t *source = stream ? zip_source_filep(archive.get(), stream, 0, zip_int64_t(opened.size)) : nullptr;
+        if (!source) {
+            if (stream)
+                std::fclose(stream);
+            return ZipResult::Failure;
+        }
         const QByteArray name = file.fileName().toUtf8();
         const zip_int64_t index = zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
@@ -197,44 +304,39 @@ ZipResult compressFolder(const QString &folder, const QString &archivePath, cons
         }
         // A protected table is as good as random bytes: deflating it costs seconds and saves
         // nothing, so large files are stored.
-        if (file.size() > StoredAbove && zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
+        if (opened.size > StoredAbove && zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
             return ZipResult::Failure;
         state.names << file.fileName();
-        state.sizes.push_back(file.size());
-        state.total += file.size();
+        state.sizes.push_back(opened.size);
+        state.total += opened.size;
     }
     zip_register_progress_callback_with_state(archive.get(), 0.0002, reportCompression, nullptr, &state);
 
-    const auto removeTemp = [&] {
-        QFile::remove(tempPath);
-        return ZipResult::Failure;
-    };
     // An archive of an empty folder has no entries; libzip writes no file for it, so write an
     // empty end record ourselves.
-    if (files.isEmpty()) {
+    if (state.names.isEmpty()) {
         archive.reset();
-        QFile empty(tempPath);
         static const char endRecord[22] = {'P', 'K', 5, 6};
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly) || empty.write(endRecord, 22) != 22)
-            return removeTemp();
-        empty.close();
+        if (::ftruncate(part.descriptor(), 0) != 0 || ::pwrite(part.descriptor(), endRecord, 22, 0) != 22)
+            return ZipResult::Failure;
     } else {
         zip_t *open = archive.release();
         if (zip_close(open) != 0) {
             zip_discard(open);
-            return removeTemp();
+            return ZipResult::Failure;
         }
     }
     const QString lastName = state.names.isEmpty() ? QString() : state.names.back();
     if (progress)
         progress(100, lastName);
-    if (!QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner)
-        || !syncFileReporting(tempPath, progress, 100, lastName))
-        return removeTemp();
+    const int fd = part.descriptor();
+    if (!runWhileTicking([fd] { return ::fsync(fd) == 0; },
+                         progress ? std::function<void()>([&] { progress(100, lastName); }) : std::function<void()>()))
+        return ZipResult::Failure;
     if (beforeRename && !beforeRename())
-        return removeTemp();
-    if (std::rename(native(tempPath).constData(), native(archivePath).constData()) != 0)
-        return removeTemp();
+        return ZipResult::Failure;
+    if (!part.renameOver(archivePath))
+        return ZipResult::Failure;
     syncFolderOf(archivePath);
     return ZipResult::Success;
 }
@@ -254,10 +356,17 @@ ExtractOutcome extractArchive(const QString &archivePath, const QString &targetF
         return outcome;
     };
 
-    int error = 0;
-    ArchivePtr archive(zip_open(native(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive)
+    // A FIFO or device in the archive's place is no archive, and is never waited on.
+    RegularFile file = openRegularFile(archivePath);
+    if (file.refusal != RegularFileRefusal::None)
         return refuse(ExtractRefusal::NotAnArchive);
+    int error = 0;
+    const int fd = file.file.releaseDescriptor();
+    ArchivePtr archive(zip_fdopen(fd, ZIP_CHECKCONS, &error));
+    if (!archive) {
+        ::close(fd);
+        return refuse(ExtractRefusal::NotAnArchive);
+    }
 
     // The whole directory is judged before a byte is written.
     struct Taken {
@@ -338,14 +447,15 @@ ExtractOutcome extractArchive(const QString &archivePath, const QString &targetF
         if (!out.flush())
             return refuse(ExtractRefusal::WriteFailed, entry.name);
         out.close();
-        if (!syncFileReporting(folder + entry.name, progress, std::max(lastPercent, 0), entry.name))
+        if (rules.syncFiles && !syncFileReporting(folder + entry.name, progress, std::max(lastPercent, 0), entry.name))
             return refuse(ExtractRefusal::WriteFailed, entry.name);
         if (progress)
             progress(std::max(lastPercent, 0), entry.name);
         sinceReport.start();
         outcome.extracted << entry.name;
     }
-    syncFolderOf(folder + u'.');
+    if (rules.syncFiles)
+        syncFolderOf(folder + u'.');
     if (progress)
         progress(100, taken.empty() ? QString() : taken.back().name);
     outcome.result = ZipResult::Success;

@@ -16,13 +16,22 @@ enum class ZipResult : int { Success = 1, Failure = 0, BadArguments = -1 };
 
 using ZipProgress = std::function<void(int percent, const QString &fileName)>;
 
-// Writes the regular files directly in `folder` (never sub-folders or links) into a new archive
-// at `archivePath`, each under its plain file name. The archive is written under a temporary name
-// beside the target, made 0600, synced and only then renamed over `archivePath`: a failed or
-// interrupted run never replaces an archive that was there. `beforeRename`, when set, is asked
-// just before the rename (tests make it fail). BadArguments for an empty path or a missing folder.
+// What compressFolder() takes from the folder beyond its regular files.
+struct CompressRules {
+    QHash<QString, qint64> maxBytesOfName; // a file beyond its name's bound is left out
+};
+
+// Writes the regular files directly in `folder` (never sub-folders, links, FIFOs or devices) into
+// a new archive at `archivePath`, each under its plain file name, except those beyond their bound
+// in `rules`, which are named in `leftOut`. The archive is written into a part beside the target
+// ("<archive>.part-<16 hex digits>", 0600, a PartFile held locked while it is written), synced
+// and only then renamed over `archivePath`: a failed or interrupted run never replaces an
+// archive that was there. Parts that killed writers left beside the target are removed first.
+// `beforeRename`, when set, is asked just before the rename (tests make it fail). BadArguments
+// for an empty path or a missing folder.
 ZipResult compressFolder(const QString &folder, const QString &archivePath, const ZipProgress &progress = {},
-                         const std::function<bool()> &beforeRename = {});
+                         const std::function<bool()> &beforeRename = {}, const CompressRules &rules = {},
+                         QStringList *leftOut = nullptr);
 
 // What an extraction takes from an archive and how much it may write. Each bound holds for the
 // sizes the archive's directory states and for the bytes that really come out.
@@ -31,6 +40,8 @@ struct ExtractRules {
     qint64 maxFileBytes = 2LL * 1024 * 1024 * 1024;
     qint64 maxTotalBytes = 4LL * 1024 * 1024 * 1024;
     QHash<QString, qint64> maxBytesOfName;    // tighter bounds for single names
+    // false: the files are not synced, for a caller that writes them anew or syncs what it keeps
+    bool syncFiles = true;
 
     qint64 maxBytesOf(const QString &name) const;
 };
@@ -53,9 +64,10 @@ struct ExtractOutcome {
     QStringList extracted; // accepted names written, in archive order
 };
 
-// Extracts the accepted entries of `archivePath` into the existing, empty folder `targetFolder`,
-// each as a new 0600 file under its plain name. The whole archive is checked before anything is
-// written; a refusal midway leaves the files written so far for the caller to discard with the
+// Extracts the accepted entries of `archivePath` (a regular file: anything else is NotAnArchive)
+// into the existing, empty folder `targetFolder`, each as a new 0600 file under its plain name,
+// synced (with the folder) unless the rules say otherwise. The whole archive is checked before
+// anything is written; a refusal midway leaves the files written so far for the caller to discard with the
 // folder. BadArguments for an empty path or a missing target folder.
 ExtractOutcome extractArchive(const QString &archivePath, const QString &targetFolder, const ExtractRules &rules,
                               const ZipProgress &progress = {});

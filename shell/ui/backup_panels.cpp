@@ -1,8 +1,9 @@
 #include "shell/ui/backup_panels.h"
 
-#include "common/text/date_text.h"
 #include "common/ui/pressable_label.h"
+#include "shell/core/account_open_check.h"
 #include "shell/core/session_folders.h"
+#include "shell/core/temp_work_folder.h"
 #include "shell/ui/auto_backup_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/screen_fit.h"
@@ -70,6 +71,8 @@ std::pair<QString, QString> restoreFailureMessage(const RestoreOutcome &outcome)
         return {Sorry, QStringLiteral("解压失败！压缩包中的文件已经受到破坏，原数据没有改动。")};
     case RestoreStatus::WriteFailed:
         return {Sorry, QStringLiteral("解压失败！磁盘空间不足或无法写入，原数据没有改动。")};
+    case RestoreStatus::NoTables:
+        return {Sorry, QStringLiteral("数据包中没有帐号的数据文件！原数据没有改动。")};
     case RestoreStatus::WrongPassword:
         return {Notice, QStringLiteral("数据包的密码错误！原数据没有改动。")};
     case RestoreStatus::TableDamaged:
@@ -77,6 +80,11 @@ std::pair<QString, QString> restoreFailureMessage(const RestoreOutcome &outcome)
                            .arg(tableName(outcome.table))};
     case RestoreStatus::SwapFailed:
         return {Sorry, QStringLiteral("替换数据文件失败！原数据没有改动，请重启程序后再试！")};
+    case RestoreStatus::EarlierSwapUnsettled:
+        return {Sorry, unsettledSwapMessage(SwapRecovery{false, outcome.entryName}, RetryStep::TryAgain)};
+    case RestoreStatus::SwapUnsettled:
+        return {Sorry, QStringLiteral("替换数据文件没有完成，原来的数据文件没能放回！请关闭可能正在使用帐号文件夹中文件的程序"
+                                      "（如杀毒软件、同步软件），然后退出程序并重新登录，程序会放回原来的数据文件。")};
     case RestoreStatus::Restored:
         break;
     }
@@ -209,8 +217,8 @@ void BackupPanels::saveBackup()
     if (m_window.busyLock().isBusy())
         return;
     ShellServices &services = m_window.services();
-    if (m_nameEdit->text().isEmpty())
-        m_nameEdit->setText(dateText(QDate::currentDate()));
+    // An empty name becomes today's date below, once the backup really starts: filled in now, a
+    // name typed before the next try would be appended to the date.
     if (m_folderEdit->text().isEmpty()) {
         services.prompter.message(Notice, QStringLiteral("请选择保存地址！"));
         return;
@@ -220,8 +228,7 @@ void BackupPanels::saveBackup()
     m_zipState->setText(QStringLiteral("正在压缩："));
     m_zipBar->setValue(0);
 
-    // The staging folder is the account's folder under temp; its name was checked at login.
-    const QString staging = services.paths.tempFolder() + services.session.currentAccountName + u'/';
+    const QString staging = services.paths.tempFolder();
     const QString accountFolder = services.session.currentAccountFolder;
     auto hold = std::make_shared<BusyLock::Holder>(m_window.busyLock().hold());
     const ZipProgress progress = queuedProgress(&BackupPanels::showZipProgress);
@@ -243,6 +250,9 @@ void BackupPanels::saveBackup()
             } else if (outcome.result == ZipResult::Success) {
                 self->m_zipBar->setValue(100);
                 self->m_zipState->setText(QStringLiteral("压缩完成！"));
+                if (outcome.settingsLeftOut)
+                    prompter.message(Notice, QStringLiteral("程序配置.ini不是程序的设置文件（过大或不是普通文件），没有放入压缩包；"
+                                                            "恢复这个压缩包时，帐号的设置保持不变。"));
             } else if (outcome.result == ZipResult::Failure) {
                 self->m_zipState->setText(QStringLiteral("压缩失败！"));
                 prompter.message(Sorry, QStringLiteral("压缩失败！请注意备份程序并重启程序后再试！"));
@@ -259,6 +269,11 @@ void BackupPanels::runAutoBackup()
 {
     ShellServices &services = m_window.services();
     const QString account = services.session.currentAccountName;
+    // After a view-only restore the session works on a copy to the end, which is no backup of
+    // the account: archived under the account's name it would take the place of the day's real
+    // archive.
+    if (m_viewingFolder)
+        return;
     const auto archivePath = autoBackupArchivePath(services.paths, account, QDate::currentDate());
     if (!archivePath || !ensureAutoBackupFolder(services.paths, account))
         return;
@@ -289,7 +304,7 @@ void BackupPanels::runAutoBackup()
     QEventLoop loop;
     std::unique_ptr<QThread> writer(QThread::create(
         [folder = services.session.currentAccountFolder, archive = *archivePath, progress] {
-            compressFolder(folder, archive, progress);
+            writeAutoBackupArchive(folder, archive, progress);
         }));
     connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
     writer->start();
@@ -319,14 +334,24 @@ void BackupPanels::restoreBackup()
         services.prompter.message(Notice, QStringLiteral("请选择查看或将默认路径设置为解压后的路径！"));
         return;
     }
-    const QString target = m_useRadio->isChecked() ? services.session.currentAccountFolder : services.paths.tempFolder();
-    QDir().mkpath(target);
+    // A view gets a folder of its own, locked as long as it is viewed; the account's own folder
+    // (or the copy being viewed) is the target of the other choice.
+    std::shared_ptr<TempWorkFolder> view;
+    if (m_viewRadio->isChecked()) {
+        view = TempWorkFolder::create(services.paths.tempFolder(), u"view");
+        if (!view) {
+            services.prompter.message(Sorry, QStringLiteral("解压失败！磁盘空间不足或无法写入，原数据没有改动。"));
+            return;
+        }
+    }
+    const QString target = view ? view->path() : services.session.currentAccountFolder;
 
     RestoreRequest request;
     request.archivePath = archivePath;
     request.targetFolder = target;
     request.stagingRoot = services.paths.tempFolder();
     request.password = m_passwordEdit->text();
+    request.cost = services.kdfCost;
     m_passwordEdit->clear();
     m_unzipBar->setValue(0);
 
@@ -336,17 +361,18 @@ void BackupPanels::restoreBackup()
     const ZipProgress progress = queuedProgress(&BackupPanels::showUnzipProgress);
     QPointer<BackupPanels> self(this);
     m_window.jobs().run([request, progress](JobContext &) { return restoreArchive(request, progress); },
-                        [self, hold, target, password = request.password](RestoreOutcome outcome) {
+                        [self, hold, target, view, password = request.password](RestoreOutcome outcome) {
                             if (!self)
                                 return;
                             QCoreApplication::sendPostedEvents(self.data(), QEvent::MetaCall);
                             hold->release();
-                            self->reportRestore(outcome, target, password);
+                            self->reportRestore(outcome, target, password, view);
                             emit self->restoreFinished();
                         });
 }
 
-void BackupPanels::reportRestore(const RestoreOutcome &outcome, const QString &target, const QString &password)
+void BackupPanels::reportRestore(const RestoreOutcome &outcome, const QString &target, const QString &password,
+                                 const std::shared_ptr<TempWorkFolder> &view)
 {
     ShellServices &services = m_window.services();
     if (outcome.status != RestoreStatus::Restored) {
@@ -361,6 +387,9 @@ void BackupPanels::reportRestore(const RestoreOutcome &outcome, const QString &t
     services.session.currentAccountFolder = target;
     if (!m_window.loadAccountData(AccountDataLoad::AfterRestore, password))
         return;
+    // The tables of an earlier view are closed now: its folder goes.
+    if (view)
+        m_viewingFolder = view;
     m_unzipState->setText(QStringLiteral("解压提示：\r\n  解压完成！"));
     m_window.handleToolbarButton(0);
     services.prompter.message(Notice, QStringLiteral("操作成功！"));

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class MainWindow;
 class PressableLabel;
 class QLabel;
@@ -12,11 +14,15 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class TempWorkFolder;
 
 // The manual backup (group box 分组框_程序设置_保存信息), the restore (the controls of
 // 分组框_程序设置_读取信息, which takes dropped archives) and the automatic backup at exit.
 // Backup and restore run on the window's job runner under the busy lock; their progress comes
-// back to the labels and bars of their group boxes through queued calls.
+// back to the labels and bars of their group boxes through queued calls. A view-only restore puts
+// the archive's tables in a locked folder of their own under "temp" (TempWorkFolder), which the
+// session works on until the next view or the end of the main window; the automatic backup
+// archives only the account's own folder, never such a copy.
 //
 // Thread rules: UI thread only (the work itself runs on the job runner's worker).
 class BackupPanels : public QObject {
@@ -48,7 +54,8 @@ private:
     void buildRestoreControls();
     // A progress callback for the worker that hands each report to `show` on the UI thread.
     ZipProgress queuedProgress(void (BackupPanels::*show)(int, const QString &));
-    void reportRestore(const RestoreOutcome &outcome, const QString &target, const QString &password);
+    void reportRestore(const RestoreOutcome &outcome, const QString &target, const QString &password,
+                       const std::shared_ptr<TempWorkFolder> &view);
 
     MainWindow &m_window;
     QLineEdit *m_folderEdit = nullptr;
@@ -67,4 +74,8 @@ private:
     QLabel *m_unzipState = nullptr;
     QLabel *m_unzipPercent = nullptr;
     QProgressBar *m_unzipBar = nullptr;
+
+    // The folder of the copy a view-only restore shows, held (locked) until the next view, or
+    // until this object goes with the main window (exit, return to the login).
+    std::shared_ptr<TempWorkFolder> m_viewingFolder;
 };

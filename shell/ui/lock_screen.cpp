@@ -2,6 +2,8 @@
 
 #include "common/ui/window_fade.h"
 #include "common/store/account_lock.h"
+#include "shell/core/account_open_check.h"
+#include "shell/core/file_swap.h"
 #include "shell/core/lock_rules.h"
 #include "shell/core/main_pages.h"
 #include "shell/core/toolbar_actions.h"
@@ -232,6 +234,12 @@ bool LockScreen::unlockProgram()
     AccountLock::Result locked = AccountLock::acquire(services.session.currentAccountFolder);
     if (!locked.lock) {
         refuseUnlock(accountLockRefusal(locked));
+        return false;
+    }
+    // Meanwhile another ledger may have been killed during a restore or password change of this
+    // account: its swap is settled first, and tables it cannot settle are not opened.
+    if (const SwapRecovery recovery = recoverFileSwap(services.session.currentAccountFolder); !recovery) {
+        refuseUnlock(unsettledSwapMessage(recovery, RetryStep::Unlock));
         return false;
     }
     auto opened = Account::open(services.session.currentAccountFolder, m_passwordEdit->text(),

@@ -1,5 +1,6 @@
 #include "shell/ui/login_window.h"
 
+#include "common/engine/table_file.h"
 #include "common/store/account_settings.h"
 #include "common/ui/pressable_label.h"
 #include "common/ui/window_fade.h"
@@ -32,6 +33,23 @@
 namespace {
 
 const QString Notice = QStringLiteral("提示");
+
+// What the login says of a settings file that is no settings file; empty for a usable one.
+QString unusableSettingsNotice(IniFile::Condition condition)
+{
+    const QString consequence = QStringLiteral("不是程序的设置文件，程序将使用默认设置，设置的改动也不会保存！（请删除帐号文件夹中的程序配置.ini）");
+    switch (condition) {
+    case IniFile::Condition::Oversized:
+        return QStringLiteral("程序配置.ini过大，") + consequence;
+    case IniFile::Condition::NotAFile:
+        return QStringLiteral("程序配置.ini不是普通文件，") + consequence;
+    case IniFile::Condition::Usable:
+    case IniFile::Condition::Missing:
+    case IniFile::Condition::Unreadable:
+        break;
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -221,8 +239,6 @@ bool LoginWindow::initializeAccount(const QString &accountFolder, const QString 
 bool LoginWindow::checkAccountTables(const QString &accountFolder)
 {
     ensureAccountFolders(m_services.paths, accountFolder);
-    // A restore or password change cut short by a crash is settled before the tables are counted.
-    recoverFileSwap(accountFolder);
     switch (repairNoticeFor(missingTables(accountFolder).size())) {
     case RepairNotice::None:
         return true;
@@ -264,6 +280,16 @@ void LoginWindow::logIn()
         m_services.prompter.message(Notice, accountLockRefusal(locked));
         return;
     }
+    // A restore, password change or split cut short by a crash is settled before anything reads
+    // or writes the folder. One that cannot be settled leaves old and new tables side by side:
+    // a session on them would lose its entries when a later recovery puts the old ones back, so
+    // nothing goes on, and the lock goes with this call.
+    if (const SwapRecovery recovery = recoverFileSwap(*folder); !recovery) {
+        m_services.prompter.message(Notice, unsettledSwapMessage(recovery, RetryStep::LogIn));
+        return;
+    }
+    // What a settings write killed midway left beside the file; the lock makes this the only writer.
+    removeLeftoverReplacements(Paths::settingsPath(*folder));
     m_services.session.currentAccountFolder = *folder;
 
     m_loggingIn = true;
@@ -315,9 +341,8 @@ void LoginWindow::logIn()
         m_services.prompter.message(Notice, QStringLiteral("数据表加密失败！部分数据表仍未设置密码，请检查磁盘空间后重新登录。"));
     opened.account->holdLock(std::move(locked.lock));
     // Such a file is never read: the account runs on the default settings and keeps none.
-    if (AccountSettings(*folder).isFileOversized())
-        m_services.prompter.message(
-            Notice, QStringLiteral("程序配置.ini过大，不是程序的设置文件，程序将使用默认设置，设置的改动也不会保存！（请删除帐号文件夹中的程序配置.ini）"));
+    if (const QString notice = unusableSettingsNotice(AccountSettings(*folder).fileCondition()); !notice.isEmpty())
+        m_services.prompter.message(Notice, notice);
 
     setEnabled(false);
     const int salesRecords = opened.account->table(TableId::SalesDetail).count();
@@ -363,7 +388,7 @@ void LoginWindow::handOver(MainWindow *mainWindow, const QString &accountName, c
     m_passwordEdit->clear();
     deleteLater();
 
-    removeTempFolder(m_services.paths, accountFolder);
+    cleanTempFolder(m_services.paths, accountFolder);
 
     if (timing.mainWindowFadeInStepUs > 0)
         mainWindow->setWindowOpacity(1.0 / 255.0);

@@ -1,8 +1,8 @@
 // The query server's state machine driven by arbitrary connects, reads and leaves, with the
 // wakes fired, the work run and the messages written whenever the input says. Replies come in
 // order, one query at a time, nothing goes to a connection that is gone, no more work is out at
-// once and no more logins wait than the server allows, and no file outside the data folder is
-// opened.
+// once and no more requests wait for a derivation than the server allows, and no file outside
+// the data folder is opened.
 
 #include "fuzz_support.h"
 
@@ -264,8 +264,8 @@ public:
         FUZZ_CHECK(!m_server.isBusy());
         FUZZ_CHECK(!m_server.holdsTables());
         FUZZ_CHECK(!m_replyTo);
-        // Every login has been answered or dropped with its client, and its place given back.
-        FUZZ_CHECK(m_server.waitingLogins() == 0);
+        // Every request has been answered or dropped with its client, and its place given back.
+        FUZZ_CHECK(m_server.waitingChecks() == 0);
     }
 
 private:
@@ -287,6 +287,7 @@ private:
                 m_work.emplace_back(a.work, a.ticket);
                 break;
             case ServerAction::Kind::Disconnect:
+            case ServerAction::Kind::Drop:
                 FUZZ_CHECK(m_open.count(a.connection) && m_open.at(a.connection));
                 m_open[a.connection] = false;
                 if (m_replyTo == a.connection)
@@ -307,7 +308,8 @@ private:
         FUZZ_CHECK(!m_replyTo || m_server.isBusy());
         FUZZ_CHECK(m_server.workOut(ServerWork::Kind::KeyDerivation) <= QueryServer::MaxKeyDerivations);
         FUZZ_CHECK(m_server.workOut(ServerWork::Kind::Computation) <= QueryServer::MaxComputations);
-        FUZZ_CHECK(m_server.waitingLogins() >= 0 && m_server.waitingLogins() <= QueryServer::MaxWaitingLogins);
+        // Every client comes from the same address here: its share of the places is the bound.
+        FUZZ_CHECK(m_server.waitingChecks() >= 0 && m_server.waitingChecks() <= QueryServer::MaxWaitingChecksPerSender);
         watchingOpens = true;
     }
 
@@ -327,8 +329,9 @@ private:
             FUZZ_CHECK(m_replyTo == c && m_phase == Phase::Rows);
             m_replyTo.reset();
         } else if (text == wire::Busy) {
-            // A query while another runs, or a login while every waiting place is taken.
-            FUZZ_CHECK(m_server.isBusy() || m_server.waitingLogins() == QueryServer::MaxWaitingLogins);
+            // A query while another runs (or begins while its password is checked), or a request
+            // that needs a derivation while its address's waiting places are taken.
+            FUZZ_CHECK(m_server.isBusy() || m_server.waitingChecks() == QueryServer::MaxWaitingChecksPerSender);
         } else if (text == wire::LoginSucceeded) {
             checkServable(c);
         } else {

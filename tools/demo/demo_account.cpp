@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,14 @@ const QStringList SupplierKinds = {u"橡胶厂"_s, u"化工"_s, u"模具厂"_s, 
 const QStringList Colours = {u"黑"_s, u"白"_s, u"米"_s, u"棕"_s, u"灰"_s, u"红"_s};
 const QStringList Materials = {u"橡胶"_s, u"TPR颗粒"_s, u"PU原料"_s, u"EVA片材"_s, u"色母"_s, u"脱模剂"_s};
 const QStringList Remarks = {QString(), QString(), QString(), u"加急"_s, u"月结"_s, u"已付定金"_s, u"补单"_s};
+
+// The parties and lines of DemoAccountOptions::largeFigures.
+const Offer LargeCustomer{u"温州市鹿城区双屿街道鞋都工业园区华辰鞋业制造有限公司"_s, u"Z999/黑"_s, u"8.5"_s, u"双"_s,
+                          u"0577-88886666"_s};
+const Offer LargeSupplier{u"东莞市厚街镇橡胶化工原料批发贸易有限公司"_s, u"橡胶"_s, u"12.75"_s, u"公斤"_s,
+                          u"0769-85551234"_s};
+const QString LargeSalesQuantity = u"123456789012345"_s;
+const QString LargePurchaseQuantity = u"123456789012345.25"_s;
 
 class Generator {
 public:
@@ -101,8 +110,12 @@ QString writeDemoAccount(const DemoAccountOptions &options)
         }
         return {};
     };
-    const std::vector<Offer> suppliers = gen.offers(12, SupplierKinds, false, u"公斤"_s);
-    const std::vector<Offer> customers = gen.offers(60, CustomerKinds, true, u"双"_s);
+    std::vector<Offer> suppliers = gen.offers(12, SupplierKinds, false, u"公斤"_s);
+    std::vector<Offer> customers = gen.offers(60, CustomerKinds, true, u"双"_s);
+    if (options.largeFigures) {
+        suppliers.push_back(LargeSupplier);
+        customers.push_back(LargeCustomer);
+    }
     if (QString e = writeDirectory(TableId::PurchaseDirectory, suppliers); !e.isEmpty())
         return e;
     if (QString e = writeDirectory(TableId::SalesDirectory, customers); !e.isEmpty())
@@ -120,11 +133,25 @@ QString writeDemoAccount(const DemoAccountOptions &options)
             return failure(tableName(TableId::PurchaseDetail), e);
     }
 
+    if (options.largeFigures) {
+        const Offer &o = LargeSupplier;
+        const TableError e = purchases.append({
+            QDateTime(QDate(2024, 5, 20), QTime(0, 0), Qt::UTC), o.party, o.item, o.price, LargePurchaseQuantity,
+            textFromNumber(numberFromText(LargePurchaseQuantity) * numberFromText(o.price)), o.unit,
+            u"JH999999"_s, o.contact, u"大宗"_s, QString::number(options.purchaseRecords + 1), u"进货"_s});
+        if (e != TableError::None)
+            return failure(tableName(TableId::PurchaseDetail), e);
+    }
+
     RecordTable &sales = account.table(TableId::SalesDetail);
     std::vector<FieldValue> values(49);
+    int firstSalesYear = 2024;
     for (int n = 1; n <= options.salesRecords; ++n) {
         const Offer &o = customers[gen.upTo(int(customers.size()))];
-        values[0] = gen.day(2021, 6);
+        const QDateTime day = gen.day(2021, 6);
+        if (n == 1)
+            firstSalesYear = day.date().year();
+        values[0] = day;
         values[1] = o.party;
         values[2] = o.item;
         values[3] = o.price;
@@ -145,6 +172,26 @@ QString writeDemoAccount(const DemoAccountOptions &options)
         values[45] = o.contact;
         values[46] = gen.pick(Remarks);
         values[47] = QString::number(n);
+        values[48] = u"销售"_s;
+        if (const TableError e = sales.append(values); e != TableError::None)
+            return failure(tableName(TableId::SalesDetail), e);
+    }
+    if (options.largeFigures) {
+        // A quantity typed into the order's quantity edit: the size edits stay empty.
+        const Offer &o = LargeCustomer;
+        std::fill(values.begin() + 4, values.begin() + 41, FieldValue(QString()));
+        // In the year of the first record: the year the statistics page lists first.
+        values[0] = QDateTime(QDate(firstSalesYear, 6, 18), QTime(0, 0), Qt::UTC);
+        values[1] = o.party;
+        values[2] = o.item;
+        values[3] = o.price;
+        values[41] = LargeSalesQuantity;
+        values[42] = textFromNumber(numberFromText(LargeSalesQuantity) * numberFromText(o.price));
+        values[43] = o.unit;
+        values[44] = u"XS999999"_s;
+        values[45] = o.contact;
+        values[46] = u"大宗"_s;
+        values[47] = QString::number(options.salesRecords + 1);
         values[48] = u"销售"_s;
         if (const TableError e = sales.append(values); e != TableError::None)
             return failure(tableName(TableId::SalesDetail), e);

@@ -14,6 +14,10 @@ struct DemoAccountOptions {
     int salesRecords = 20000;
     int purchaseRecords = 2000;
     quint32 seed = 1;
+    // Adds a customer and a supplier with long names and one sale and one purchase of them with
+    // 15-digit quantities and amounts, so that the totals, the statistics and the rankings show
+    // figures as long as a factory's books can reach (for the screenshots and the layout test).
+    bool largeFigures = false;
     KdfCost kdfCost = KdfCost::standard();
 };
 

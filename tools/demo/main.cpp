@@ -9,6 +9,7 @@
 #include <cstdio>
 
 // zelquor-demo --root DIR --account NAME --password PW [--sales N] [--purchases N] [--seed S]
+//              [--large-figures]
 // Writes a demo account under DIR/Zelquor软件/Zelquor进销存/NAME.
 int main(int argc, char *argv[])
 {
@@ -22,7 +23,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption sales(QStringLiteral("sales"), QStringLiteral("Sales records."), QStringLiteral("N"), QStringLiteral("20000"));
     const QCommandLineOption purchases(QStringLiteral("purchases"), QStringLiteral("Purchase records."), QStringLiteral("N"), QStringLiteral("2000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("S"), QStringLiteral("1"));
-    parser.addOptions({root, account, password, sales, purchases, seed});
+    const QCommandLineOption largeFigures(QStringLiteral("large-figures"),
+                                          QStringLiteral("Add parties with long names and 15-digit figures."));
+    parser.addOptions({root, account, password, sales, purchases, seed, largeFigures});
     parser.process(app);
 
     if (!parser.isSet(root) || !parser.isSet(account) || !parser.isSet(password)) {
@@ -36,6 +39,7 @@ int main(int argc, char *argv[])
     options.salesRecords = parser.value(sales).toInt();
     options.purchaseRecords = parser.value(purchases).toInt();
     options.seed = parser.value(seed).toUInt();
+    options.largeFigures = parser.isSet(largeFigures);
     if (!QDir().mkpath(options.dataRoot)) {
         std::fprintf(stderr, "zelquor-demo: cannot create %s\n", qPrintable(options.dataRoot));
         return 1;

@@ -385,9 +385,10 @@ void BM_LoginAfterConnections(benchmark::State &state)
 // The messages a query's reply consists of, as GBK bytes, computed here from the same tables.
 std::vector<QByteArray> expectedReply(const SmallAccount &account, QueryCommand command)
 {
-    const auto opening = TableOpening::start(account.paths, account.name, Password, queryTables());
+    const auto opening =
+        TableOpening::start(account.paths, account.name, Password, queryTables(), std::make_shared<VerifiedPasswords>());
     for (int i = 0; opening && i < opening->tableCount(); ++i)
-        opening->openOne(i);
+        opening->settle(i);
     const auto tables = opening ? opening->take() : nullptr;
     if (!tables)
         return {};

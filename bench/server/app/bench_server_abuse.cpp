@@ -10,11 +10,30 @@
 //   BM_ConnectCloseMemory        5,000 clients that connect and close at once (two log lines
 //                                each), twice: the server's resident size before, after the first
 //                                and after the second 5,000 (VmRSS of its process, once it has
-//                                settled).
+//                                settled);
+//   BM_ConnectClose/server:S/clients:C   C clients (threads) that connect and close as fast as
+//                                they can, 3,000 cycles a round: cycles_per_s until the server has
+//                                taken the last one (a "登录" alone sent behind them is answered),
+//                                over all rounds and in the best one, and the server's processor
+//                                time per cycle (cpu_us_per_cycle).
+//                                server:0 is a bare accept-and-close loop in this process, the
+//                                yardstick; server:1 the program;
+//   BM_HalfSentRequests          2,000 connections each sending 65,535 bytes that end in a GBK
+//                                lead byte, held, then closed, three rounds: the server's resident
+//                                size before, while they are held and after they closed (settled),
+//                                and how many of them the server closed itself;
+//   BM_RightAnswersDuringFloods/flood:F   a client that logged in sends 10 right queries and 10
+//                                right logins, one after another, while flood 0 (4 clients send
+//                                queries with a wrong password) or flood 1 (30 clients send wrong
+//                                logins for 10 accounts) runs from the same address, without pause:
+//                                right_queries and right_logins count the real answers (the reply
+//                                beginning "清空丨", "登录成功丨") out of 10; wrong_per_s the flood's
+//                                answers. Standard key cost, 100 ms between the messages of a reply.
 //
 // ZELQUOR_SERVER_PROGRAM names another build of the program to measure instead.
 
 #include "bench/support/bench_support.h"
+#include "tests/support/loopback_socket.h"
 
 #include "common/store/paths.h"
 #include "common/text/gbk.h"
@@ -30,10 +49,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,55 +74,10 @@ double ms(qint64 nanoseconds)
     return double(nanoseconds) / 1e6;
 }
 
-// A loopback port that was free a moment ago.
-quint16 freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// A blocking client connection; -1 when the server does not take it.
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const timeval patience{30, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, const QByteArray &bytes)
-{
-    return ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
-}
-
-// Reads until `size` bytes have come, the server closes or the patience ends.
-QByteArray receive(int fd, qsizetype size)
-{
-    QByteArray got;
-    while (got.size() < size) {
-        char buffer[256];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        got.append(buffer, qsizetype(n));
-    }
-    return got;
-}
+using loopback::connectTo;
+using loopback::freePort;
+using loopback::receive;
+using loopback::sendAll;
 
 QByteArray request(const QString &word, const QString &password)
 {
@@ -114,13 +94,14 @@ QString executable()
 // zelquor-server with a data root, a runtime folder and a port of its own.
 class ServerProcess {
 public:
-    explicit ServerProcess(const QString &rootPath)
+    explicit ServerProcess(const QString &rootPath, int spacingMs = 500)
         : m_port(freePort())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         environment.insert(QStringLiteral("ZELQUOR_ROOT"), rootPath);
         environment.insert(QStringLiteral("ZELQUOR_SERVER_PORT"), QString::number(m_port));
+        environment.insert(QStringLiteral("ZELQUOR_SERVER_SPACING_MS"), QString::number(spacingMs));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -148,6 +129,7 @@ public:
     }
 
     quint16 port() const { return m_port; }
+    bool running() const { return m_process.state() == QProcess::Running; }
 
     // The resident size of the server's process, in MiB.
     double rssMb() const
@@ -160,6 +142,18 @@ public:
                 return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
         }
         return -1;
+    }
+
+    // Processor time (user and system) the server's process has used, in seconds.
+    double cpuSeconds() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray line = stat.readAll();
+        // Fields 14 and 15 (utime, stime) count after the ")" that ends the program's name.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
     }
 
     // The resident size once it has stopped changing for a second.
@@ -303,6 +297,283 @@ void BM_ConnectCloseMemory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ConnectCloseMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Lets this process hold as many connections as the system allows it.
+void raiseOwnFileLimit()
+{
+    rlimit limits{};
+    getrlimit(RLIMIT_NOFILE, &limits);
+    limits.rlim_cur = limits.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limits);
+}
+
+// A bare accept loop on loopback, the yardstick of the server's own: takes each connection and
+// closes it at once.
+class BareAcceptLoop {
+public:
+    BareAcceptLoop()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int yes = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(m_listener, 1024);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            pollfd waiting{m_listener, POLLIN, 0};
+            while (!m_stop) {
+                if (::poll(&waiting, 1, 100) <= 0)
+                    continue;
+                const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+    }
+    ~BareAcceptLoop()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void BM_ConnectClose(benchmark::State &state)
+{
+    const bool toServer = state.range(0) != 0;
+    const int clients = int(state.range(1));
+    constexpr int Cycles = 3000;
+    QTemporaryDir root;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<BareAcceptLoop> bare;
+    quint16 port = 0;
+    if (toServer) {
+        server = std::make_unique<ServerProcess>(root.path());
+        if (!server->ready()) {
+            state.SkipWithError("the server does not start");
+            return;
+        }
+        port = server->port();
+    } else {
+        bare = std::make_unique<BareAcceptLoop>();
+        port = bare->port();
+    }
+    const QByteArray loginAlone = *gbk::encode(u"登录");
+    const QByteArray loginFailed = *gbk::encode(u"登录失败丨");
+    double best = 0;
+    double totalSeconds = 0;
+    for (auto _ : state) {
+        const double cpuBefore = toServer ? server->cpuSeconds() : 0;
+        std::atomic<int> refused{0};
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::thread> threads;
+        for (int c = 0; c < clients; ++c) {
+            threads.emplace_back([&, source = quint8(10 + c)] {
+                for (int i = 0; i < Cycles / clients; ++i) {
+                    const int fd = connectTo(port, source);
+                    if (fd < 0)
+                        ++refused;
+                    else
+                        ::close(fd);
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        // Taken in order: once a connection behind them is served, so are they.
+        const int last = connectTo(port);
+        if (toServer) {
+            sendAll(last, loginAlone);
+            if (receive(last, loginFailed.size()) != loginFailed)
+                state.SkipWithError("the last connection was not answered");
+        } else {
+            receive(last, 1); // the loop's close
+        }
+        if (toServer && !server->running())
+            state.SkipWithError("the server has ended");
+        ::close(last);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        best = std::max(best, Cycles / seconds);
+        totalSeconds += seconds;
+        state.counters["refused"] = refused.load();
+        if (toServer) {
+            // Its own work for the last cycles may still go on: let it settle first.
+            QThread::msleep(500);
+            state.counters["cpu_us_per_cycle"] = (server->cpuSeconds() - cpuBefore) / Cycles * 1e6;
+        }
+    }
+    // A connect whose SYN finds the queue full waits a second for its retry: the mean shows
+    // such stalls, the best round the path itself.
+    state.counters["cycles_per_s"] = double(Cycles) * double(state.iterations()) / totalSeconds;
+    state.counters["best_cycles_per_s"] = best;
+}
+BENCHMARK(BM_ConnectClose)
+    ->ArgNames({"server", "clients"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 8})
+    ->Args({1, 8})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HalfSentRequests(benchmark::State &state)
+{
+    raiseOwnFileLimit();
+    QTemporaryDir root;
+    ServerProcess server(root.path());
+    if (!server.ready()) {
+        state.SkipWithError("the server does not start");
+        return;
+    }
+    constexpr int Connections = 2000;
+    constexpr int Rounds = 3;
+    QByteArray halfSent(65535, 'a');
+    halfSent[halfSent.size() - 1] = char(0xB5); // a lead byte without its trail byte
+    for (auto _ : state) {
+        state.counters["rss_before_mb"] = server.settledRssMb();
+        double mostHeld = 0;
+        int closedByServer = 0;
+        for (int round = 1; round <= Rounds; ++round) {
+            std::vector<int> clients;
+            for (int i = 0; i < Connections; ++i) {
+                const int fd = connectTo(server.port());
+                if (fd < 0)
+                    continue;
+                ::send(fd, halfSent.constData(), std::size_t(halfSent.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+                clients.push_back(fd);
+            }
+            mostHeld = std::max(mostHeld, server.settledRssMb());
+            for (const int fd : clients) {
+                char byte;
+                const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+                closedByServer += n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+                ::close(fd);
+            }
+            state.counters[QStringLiteral("rss_after_round%1_mb").arg(round).toStdString()] = server.settledRssMb();
+        }
+        state.counters["rss_held_mb"] = mostHeld;
+        state.counters["closed_by_server"] = closedByServer;
+        state.SetIterationTime(1);
+    }
+}
+BENCHMARK(BM_HalfSentRequests)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Reads until the bytes are one of `finals` or end with `end`, the server closes or the patience
+// ends.
+QByteArray receiveReply(int fd, const QByteArray &end, const std::vector<QByteArray> &finals)
+{
+    QByteArray got;
+    for (;;) {
+        char buffer[512];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return got;
+        got.append(buffer, qsizetype(n));
+        if (got.endsWith(end) || std::find(finals.begin(), finals.end(), got) != finals.end())
+            return got;
+    }
+}
+
+void BM_RightAnswersDuringFloods(benchmark::State &state)
+{
+    const bool wrongLogins = state.range(0) != 0;
+    constexpr int Accounts = 10;
+    constexpr int Requests = 10;
+    QTemporaryDir root;
+    const Paths paths(root.path());
+    for (int a = 0; a < Accounts; ++a) {
+        DemoAccountOptions options;
+        options.dataRoot = paths.dataRoot();
+        options.accountName = a == 0 ? Account : QStringLiteral("鞋底厂%1").arg(a);
+        options.password = Password;
+        options.salesRecords = 50;
+        options.purchaseRecords = 8;
+        options.kdfCost = KdfCost::standard();
+        if (!writeDemoAccountInChild(options)) {
+            state.SkipWithError("cannot write the accounts");
+            return;
+        }
+    }
+    ServerProcess server(root.path(), 100);
+    if (!server.ready()) {
+        state.SkipWithError("the server does not start");
+        return;
+    }
+    const QByteArray failed = *gbk::encode(u"操作失败丨");
+    const QByteArray done = *gbk::encode(u"下载完成丨");
+    const QByteArray clear = *gbk::encode(u"清空丨");
+    for (auto _ : state) {
+        // The client logs in once before the flood.
+        if (timedLogin(server.port(), request(QStringLiteral("登录"), Password)).first != LoginSucceeded) {
+            state.SkipWithError("the first login failed");
+            return;
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> wrongAnswers{0};
+        std::vector<std::thread> flood;
+        const int floodClients = wrongLogins ? 30 : 4;
+        for (int f = 0; f < floodClients; ++f) {
+            flood.emplace_back([&, f] {
+                const QString account = f % Accounts == 0 ? Account : QStringLiteral("鞋底厂%1").arg(f % Accounts);
+                const QString word = wrongLogins ? QStringLiteral("登录") : (f % 2 ? QStringLiteral("进货客户查看")
+                                                                                : QStringLiteral("金额鞋底销量排行"));
+                const QByteArray wrong = *gbk::encode(word + u'丨' + account + u'丨' + QStringLiteral("错误%1").arg(f));
+                int fd = connectTo(server.port());
+                while (!stop) {
+                    if (fd < 0 || !sendAll(fd, wrong) || receive(fd, Busy.size()).size() < Busy.size()) {
+                        if (fd >= 0)
+                            ::close(fd);
+                        fd = connectTo(server.port());
+                        continue;
+                    }
+                    ++wrongAnswers;
+                }
+                if (fd >= 0)
+                    ::close(fd);
+            });
+        }
+        QThread::msleep(1000);
+        QElapsedTimer clock;
+        clock.start();
+        const int wrongBefore = wrongAnswers;
+        int rightQueries = 0;
+        int rightLogins = 0;
+        const int queryFd = connectTo(server.port());
+        for (int i = 0; i < Requests; ++i) {
+            sendAll(queryFd, request(QStringLiteral("进货客户查看"), Password));
+            const QByteArray reply = receiveReply(queryFd, done, {Busy, failed});
+            rightQueries += reply.startsWith(clear) && reply.endsWith(done);
+            rightLogins += timedLogin(server.port(), request(QStringLiteral("登录"), Password)).first == LoginSucceeded;
+        }
+        ::close(queryFd);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const int wrong = wrongAnswers - wrongBefore;
+        stop = true;
+        for (std::thread &thread : flood)
+            thread.join();
+        state.SetIterationTime(seconds);
+        state.counters["right_queries"] = rightQueries;
+        state.counters["right_logins"] = rightLogins;
+        state.counters["wrong_per_s"] = wrong / seconds;
+        QThread::msleep(500);
+    }
+}
+BENCHMARK(BM_RightAnswersDuringFloods)->ArgName("flood")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

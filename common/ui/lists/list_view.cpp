@@ -3,10 +3,12 @@
 #include "common/ui/lists/row_store_model.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -103,6 +105,39 @@ void ListView::setColumnShownWidth(int column, int width)
     setColumnWidth(column, width);
 }
 
+void ListView::setYieldingColumn(int column)
+{
+    m_yieldingColumn = column;
+    m_yieldingFittedWidth = column >= 0 ? columnWidth(column) : 0;
+    yieldToFitView();
+}
+
+int ListView::widthInView() const
+{
+    const QSize area = maximumViewportSize();
+    // A vertical scroll bar takes its width from the cells when the rows overflow the height.
+    const int rowsHeight = (model() ? model()->rowCount() : 0) * verticalHeader()->defaultSectionSize();
+    const bool scrolls = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                         || (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+                             && rowsHeight > area.height() - horizontalHeader()->sizeHint().height());
+    return area.width() - (scrolls ? verticalScrollBar()->sizeHint().width() : 0);
+}
+
+void ListView::yieldToFitView()
+{
+    const int column = m_yieldingColumn;
+    if (column < 0 || !model() || column >= model()->columnCount() || !isColumnShown(column))
+        return;
+    int others = 0;
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        if (c != column && isColumnShown(c))
+            others += columnWidth(c);
+    }
+    const int header = fittedWidth(column, {});
+    const int room = widthInView() - others;
+    setColumnWidth(column, std::max(header, std::min(m_yieldingFittedWidth, room)));
+}
+
 void ListView::setDesignColumnWidths(const std::vector<int> &widths)
 {
     m_designWidths = widths;
@@ -128,6 +163,10 @@ void ListView::fitColumns(const ColumnContent &content, bool hideEmpty, int keep
             if (c < columns)
                 setColumnShownWidth(c, 0);
         }
+    }
+    if (m_yieldingColumn >= 0 && m_yieldingColumn < columns) {
+        m_yieldingFittedWidth = columnWidth(m_yieldingColumn);
+        yieldToFitView();
     }
 }
 
@@ -171,6 +210,26 @@ void ListView::showEvent(QShowEvent *event)
 {
     QTableView::showEvent(event);
     applyPendingScroll();
+}
+
+void ListView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    yieldToFitView();
+}
+
+bool ListView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.data().toString();
+    if (index.isValid() && cellTextWidth(text) > columnWidth(index.column()))
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void ListView::updateGeometries()

@@ -46,6 +46,13 @@ public:
     int fittedWidth(int column, const QStringList &candidates) const;
     // Shows a hidden column at `width`, or hides it at width 0.
     void setColumnShownWidth(int column, int width);
+    // Names a column that gives up width so that the columns after it stay in view: after every
+    // fitting and every resize it is narrowed (never below its header's width, never beyond its
+    // fitted width) until every shown column lies inside the viewport; its longer texts are then
+    // cut with an ellipsis (resting the mouse on a cut text shows it whole). A list of names
+    // before figures uses it for the names, so that the figures show whole without scrolling
+    // sideways. -1 (the default): none.
+    void setYieldingColumn(int column);
     bool isColumnShown(int column) const { return columnWidth(column) > 0; }
 
     // Scrolls so that the last row is visible, once the view has laid its rows out: at once when
@@ -64,13 +71,21 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
+    // A tooltip over a cell whose text its column cuts: the whole text.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     int cellTextWidth(const QString &text) const;
     void applyPendingScroll();
+    // The width the shown columns may take without a scroll bar across the list.
+    int widthInView() const;
+    void yieldToFitView();
 
     std::vector<int> m_designWidths;
+    int m_yieldingColumn = -1;
+    int m_yieldingFittedWidth = 0; // the yielding column's width as the last fitting found it
     bool m_scrollToLastPending = false;
 
     void disconnectModelSignals();

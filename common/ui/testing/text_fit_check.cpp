@@ -1,8 +1,11 @@
 #include "common/ui/testing/text_fit_check.h"
 
+#include "common/text/number_text.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -224,6 +228,92 @@ void checkPlacement(const QWidget *control, const QString &text, const DrawnText
     }
 }
 
+// Where `area` (control coordinates) is cut by an ancestor or covered by a control stacked above
+// the control or above one of its ancestors; an empty text when it shows whole.
+QString hiddenPart(const QWidget *control, const QRect &area)
+{
+    for (const QWidget *w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        const QRect inParent(control->mapTo(parent, area.topLeft()), area.size());
+        if (!parent->rect().contains(inParent))
+            return QStringLiteral("cut off by ") + describe(parent, QString());
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
+            const auto *sibling = qobject_cast<const QWidget *>(siblings[i]);
+            if (!sibling || sibling->isWindow() || !sibling->isVisible() || drawsNothing(sibling))
+                continue;
+            if (sibling->geometry().intersects(inParent))
+                return QStringLiteral("covered by ") + describe(sibling, QString());
+        }
+    }
+    return {};
+}
+
+void checkTableView(const QTableView *view, QStringList &faults)
+{
+    const QAbstractItemModel *model = view->model();
+    const QHeaderView *header = view->horizontalHeader();
+    if (!model)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (view->isColumnHidden(column) || view->columnWidth(column) <= 0)
+            continue;
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        if (header->isVisible() && header->sectionSize(column) < header->sectionSizeHint(column))
+            faults << describe(view, title) + QStringLiteral(": header needs %1 wide, has %2")
+                                                  .arg(header->sectionSizeHint(column))
+                                                  .arg(header->sectionSize(column));
+    }
+    const int firstRow = view->rowAt(0);
+    if (firstRow < 0)
+        return;
+    int lastRow = view->rowAt(view->viewport()->height() - 1);
+    if (lastRow < 0)
+        lastRow = model->rowCount() - 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (view->isColumnHidden(column) || view->columnWidth(column) <= 0)
+                continue;
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            if (!isNumberText(text))
+                continue;
+            const int needed = view->sizeHintForIndex(index).width();
+            if (needed > view->columnWidth(column))
+                faults << describe(view, text)
+                              + QStringLiteral(": figure in row %1, column %2 needs %3 wide, has %4")
+                                    .arg(row)
+                                    .arg(column)
+                                    .arg(needed)
+                                    .arg(view->columnWidth(column));
+        }
+    }
+}
+
+void checkItemView(const QAbstractItemView *view, QStringList &faults)
+{
+    if (const QString hidden = hiddenPart(view, view->rect()); !hidden.isEmpty()) {
+        faults << describe(view, QString()) + QStringLiteral(": ") + hidden;
+        return;
+    }
+    if (const auto *table = qobject_cast<const QTableView *>(view))
+        checkTableView(table, faults);
+}
+
+void walkItemViews(const QWidget *widget, QStringList &faults)
+{
+    if (!widget->isVisible())
+        return;
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(widget)) {
+        checkItemView(view, faults);
+        return;
+    }
+    for (const QObject *child : widget->children()) {
+        if (const auto *w = qobject_cast<const QWidget *>(child); w && !w->isWindow())
+            walkItemViews(w, faults);
+    }
+}
+
 void checkWidget(const QWidget *widget, QStringList &faults)
 {
     if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
@@ -272,5 +362,13 @@ QStringList unreadableTexts(QWidget *root)
     QStringList faults;
     if (root)
         walk(root, faults);
+    return faults;
+}
+
+QStringList unreadableLists(QWidget *root)
+{
+    QStringList faults;
+    if (root)
+        walkItemViews(root, faults);
     return faults;
 }

@@ -14,3 +14,14 @@ class QWidget;
 // Gives one line per fault: the control's object name (or class), its text and what is wrong.
 // Meant for tests that open every page and panel of a window: it looks only at what is shown.
 QStringList unreadableTexts(QWidget *root);
+
+// Finds lists that a user cannot read whole: every visible item view under `root` (the root
+// included) must lie whole inside every ancestor and under no visible control stacked above it or
+// above one of its ancestors, so that its last row and its scroll bars show (columns beyond its
+// right edge are reached by the horizontal bar); and in a table view every shown column's header
+// text must fit its section, and every figure (a cell holding a number text) in the rows in view
+// must fit its column, not be cut with an ellipsis.
+//
+// Gives one line per fault, as unreadableTexts does. Floating panels lie over lists by design:
+// call it while none is open.
+QStringList unreadableLists(QWidget *root);

@@ -1,6 +1,7 @@
-// One field written into many records at once, in journalled batches: the file must come out
-// byte for byte as the same writes one at a time leave it, and a stop between the steps of a
-// batch must leave every record of that batch old or every one new.
+// Fields written into many records at once, in journalled batches (one value for all, or each
+// record its own values): the file must come out byte for byte as the same writes one at a time
+// leave it, and a stop between the steps of a batch must leave every record of that batch old or
+// every one new, all its fields together.
 
 #include "engine_test_support.h"
 
@@ -93,6 +94,80 @@ TEST_P(BatchWrite, LeavesTheFileAsWritesOneByOneDo)
     EXPECT_FALSE(QFile::exists(RecordJournal::pathFor(batchPath)));
 }
 
+// Each record its own code and remark: what a renumbering or a merge writes.
+TEST_P(BatchWrite, EachRecordTakesItsOwnValues)
+{
+    constexpr int Count = 3000; // protected: more than one batch
+    const auto [batchPath, singlePath] = twoCopies(Count);
+    auto batch = open(batchPath);
+    auto single = open(singlePath);
+    ASSERT_TRUE(batch && single);
+    ASSERT_EQ(batch->findFirst(Code, u"7"), 6);
+
+    std::vector<int> records;
+    std::vector<FieldValue> values;
+    for (int n = 2; n <= Count; n += n < 700 ? 1 : 3) {
+        records.push_back(n);
+        values.emplace_back(QStringLiteral("号%1").arg(n));     // Remark
+        values.emplace_back(QString::number(Count + 1 - n));  // Code
+    }
+    const std::vector<int> fields{Remark, Code};
+    int written = -1;
+    ASSERT_EQ(batch->writeFieldsInRecords(records, fields, values, &written), TableError::None);
+    EXPECT_EQ(written, int(records.size()));
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(single->writeFieldsInRecords(std::span(records).subspan(i, 1), fields,
+                                               std::span(values).subspan(2 * i, 2)),
+                  TableError::None);
+    EXPECT_EQ(fileBytes(batchPath), fileBytes(singlePath));
+    for (const int n : {1, 2, 699, 700, 701, 703, Count})
+        EXPECT_EQ(batch->read(n).bytes(), single->read(n).bytes()) << n;
+    EXPECT_EQ(batch->read(703).text(Code), QString::number(Count + 1 - 703));
+    EXPECT_EQ(batch->read(703).text(Remark), u"号703");
+    EXPECT_EQ(batch->read(704).text(Remark), std::get<QString>(purchaseValues(707)[Remark]));
+    // The index follows: the old code 7 is gone, the new ones are found.
+    EXPECT_EQ(batch->findFirst(Code, u"7"), 0);
+    EXPECT_EQ(batch->findFirst(Code, QString::number(Count + 1 - 10)), 10);
+    EXPECT_EQ(batch->findFirst(Code, u"2"), 1);
+
+    // One record, several fields: one entry, no batch machinery to speak of.
+    ASSERT_EQ(batch->writeFieldsInRecords(std::vector<int>{1}, std::vector<int>{Code, Date, Unit},
+                                          std::vector<FieldValue>{QStringLiteral("一"), dayOf(99), QStringLiteral("箱")}),
+              TableError::None);
+    const Record first = batch->read(1);
+    EXPECT_EQ(first.text(Code), u"一");
+    EXPECT_EQ(first.dateTime(Date), dayOf(99));
+    EXPECT_EQ(first.text(Unit), u"箱");
+    EXPECT_EQ(first.text(Party), std::get<QString>(purchaseValues(2)[Party]));
+}
+
+TEST_P(BatchWrite, RefusedOwnValuesWriteNothing)
+{
+    const auto [path, unused] = twoCopies(20);
+    auto table = open(path);
+    ASSERT_TRUE(table);
+    const QByteArray before = fileBytes(path);
+    const std::vector<int> records{3, 4};
+    const std::vector<FieldValue> two{QStringLiteral("a"), QStringLiteral("b")};
+    EXPECT_EQ(table->writeFieldsInRecords(records, std::vector<int>{Remark}, std::vector<FieldValue>{two[0]}),
+              TableError::WrongValueCount);
+    EXPECT_EQ(table->writeFieldsInRecords(records, std::vector<int>{Remark, Remark},
+                                          std::vector<FieldValue>{two[0], two[1], two[0], two[1]}),
+              TableError::NoSuchField);
+    EXPECT_EQ(table->writeFieldsInRecords(records, std::vector<int>{-1}, two), TableError::NoSuchField);
+    EXPECT_EQ(table->writeFieldsInRecords(std::vector<int>{4, 3}, std::vector<int>{Remark}, two),
+              TableError::NoSuchRecord);
+    // The second record's value does not fit: the first one is not written either.
+    EXPECT_EQ(table->writeFieldsInRecords(records, std::vector<int>{Unit},
+                                          std::vector<FieldValue>{QStringLiteral("箱"), QStringLiteral("一二三四五六")}),
+              TableError::TextTooLong);
+    EXPECT_EQ(table->writeFieldsInRecords(records, std::vector<int>{Date},
+                                          std::vector<FieldValue>{dayOf(1), QStringLiteral("x")}),
+              TableError::WrongFieldType);
+    EXPECT_EQ(table->writeFieldsInRecords(records, std::vector<int>{}, std::vector<FieldValue>{}), TableError::None);
+    EXPECT_EQ(fileBytes(path), before);
+}
+
 TEST_P(BatchWrite, RefusedArgumentsWriteNothing)
 {
     const auto [path, unused] = twoCopies(20);
@@ -172,6 +247,49 @@ TEST_P(TornBatch, LeavesEachBatchAllOldOrAllNew)
         });
     }
     EXPECT_FALSE(QFile::exists(journal));
+}
+
+// A batch of own values stopped after its journal entry: each record of the stopped batch comes
+// back with both its new fields (the entry is replayed), the records of later batches with both old.
+TEST(TornBatchOfOwnValues, LeavesEachRecordWithAllItsFieldsOldOrNew)
+{
+    TableFolder folder;
+    constexpr int Count = 10000; // clear: about four thousand records of two wide fields a batch
+    auto table = folder.create(QStringLiteral("t"), Count);
+    ASSERT_TRUE(table);
+    const QString path = table->path();
+    std::vector<int> records(Count);
+    std::vector<FieldValue> values;
+    const auto party = [](int n) { return QStringLiteral("厂%1").arg(n); };
+    const auto contact = [](int n) { return QStringLiteral("电话%1").arg(n); };
+    for (int n = 1; n <= Count; ++n) {
+        records[size_t(n - 1)] = n;
+        values.emplace_back(party(n));
+        values.emplace_back(contact(n));
+    }
+    int batches = 0;
+    table->setWriteStopHook([&](Step step) {
+        if (step == Step::JournalWritten)
+            ++batches;
+        return batches == 2 && step == Step::JournalWritten;
+    });
+    int written = -1;
+    EXPECT_EQ(table->writeFieldsInRecords(records, std::vector<int>{Party, Contact}, values, &written), TableError::Io);
+    ASSERT_GT(written, 0);
+    ASSERT_LT(written, Count / 2);
+    table.reset();
+    const QByteArray entry = fileBytes(RecordJournal::pathFor(path));
+    EXPECT_LE(entry.size(), 1100 * 1024) << "a batch's entry, part heads included, stays near 1 MiB";
+
+    auto reopened = openOrFail(path, QString());
+    ASSERT_TRUE(reopened);
+    const std::vector<FieldValue> old = purchaseValues(1);
+    reopened->scan([&](int n, const Record &record) {
+        const bool isNew = n <= 2 * written; // the second batch is as long as the first
+        EXPECT_EQ(record.text(Party), isNew ? party(n) : std::get<QString>(old[Party])) << n;
+        EXPECT_EQ(record.text(Contact), isNew ? contact(n) : std::get<QString>(old[Contact])) << n;
+        return true;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, TornBatch,

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <sys/file.h>
 #include <chrono>
 
 class AccountTest : public AccountFixture {};
@@ -223,6 +225,41 @@ TEST(AccountCreation, AnAccountWithoutProtectedTablesStaysClear)
     ASSERT_EQ(protectClearTables(*opened.account, QStringLiteral("typed"), KdfCost::minimal()).error, TableError::None);
     for (const TableId id : AllTables)
         EXPECT_FALSE(opened.account->table(id).isProtected());
+}
+
+// A ledger killed at the wrong moment leaves a lock file without its name in it (empty or cut
+// short), or a lock file naming it beside the helper file of a takeover it had begun: neither
+// keeps the account locked, while a holder that has made its file still keeps it.
+TEST(AccountLock, WhatAKilledHolderLeftIsTakenOver)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + u'/';
+    const QString path = folder + AccountLock::fileName();
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    const QByteArray goneHolder = "2147483000\nzelquor\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    for (const auto &[lock, helper] : std::vector<std::pair<QByteArray, bool>>{
+             {QByteArray(), false}, {QByteArray("12"), false}, {goneHolder, true}}) {
+        ASSERT_TRUE(write(path, lock));
+        if (helper) {
+            ASSERT_TRUE(write(path + QStringLiteral(".rmlock"), QByteArray()));
+        }
+        AccountLock::Result taken = AccountLock::acquire(folder);
+        ASSERT_TRUE(taken.lock) << lock.toStdString();
+        // Now held: refused to a second holder, whose file reads.
+        EXPECT_EQ(AccountLock::acquire(folder).refusal, AccountLock::Refusal::HeldElsewhere);
+        taken.lock.reset();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+
+    // A holder that has made its file and not yet written it keeps its native lock on it.
+    QFile made(path);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(::flock(made.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(AccountLock::acquire(folder).refusal, AccountLock::Refusal::HeldElsewhere);
+    EXPECT_TRUE(made.exists());
 }
 
 TEST(AccountLock, ASecondHolderIsRefusedUntilTheFirstLetsGo)

@@ -1,6 +1,7 @@
 #include "common/store/ini_file.h"
 
 #include "common/text/gbk.h"
+#include "tests/support/fifo_watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,9 +110,27 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeitherReplacedNorRead)
     // A folder where the file should be: it exists, yet holds no lines.
     ASSERT_TRUE(QDir().mkpath(path));
     IniFile ini(path);
+    EXPECT_EQ(ini.condition(), IniFile::Condition::NotAFile);
     EXPECT_FALSE(ini.setValue(u"销售管理", u"排列顺序", QStringLiteral("逆向")));
     EXPECT_EQ(ini.value(u"销售管理", u"排列顺序", QStringLiteral("正向")), QStringLiteral("正向"));
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// A FIFO where the file should be: opening it for reading would wait until some other program
+// opened it for writing. It is taken at once for no settings file, and left in place.
+TEST_F(IniFileTest, AFifoIsNoSettingsFileAndNeverWaitedFor)
+{
+    ASSERT_TRUE(FifoWatchdog::make(path));
+    FifoWatchdog watchdog(path);
+    IniFile ini(path);
+    EXPECT_EQ(ini.condition(), IniFile::Condition::NotAFile);
+    EXPECT_EQ(ini.contents().bytes, QByteArray());
+    EXPECT_EQ(ini.value(u"数据备份", u"自动备份", QStringLiteral("真")), QStringLiteral("真"));
+    EXPECT_FALSE(ini.setValue(u"数据备份", u"自动备份", QStringLiteral("假")));
+    EXPECT_FALSE(QFileInfo(path).isFile());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    watchdog.stop();
+    EXPECT_FALSE(watchdog.fired());
 }
 
 // A settings file holds a handful of keys; one beyond the bound is not read at all (its keys read
@@ -130,7 +149,7 @@ TEST_F(IniFileTest, AFileBeyondTheBoundIsNeitherReadNorWritten)
         }
         IniFile ini(path);
         const bool oversized = size > IniFile::MaxBytes;
-        EXPECT_EQ(ini.isOversized(), oversized);
+        EXPECT_EQ(ini.condition(), oversized ? IniFile::Condition::Oversized : IniFile::Condition::Usable);
         EXPECT_EQ(ini.value(u"数据备份", u"自动备份", QStringLiteral("真")),
                   oversized ? QStringLiteral("真") : QStringLiteral("假"));
         EXPECT_EQ(ini.setValue(u"数据备份", u"提醒数值", QStringLiteral("300")), !oversized);

@@ -58,3 +58,20 @@ TEST(NumberText, WholeNumberTextOfLargeValues)
     EXPECT_EQ(wholeNumberText(std::numeric_limits<double>::infinity()), u"0");
     EXPECT_EQ(wholeNumberText(std::numeric_limits<double>::quiet_NaN()), u"0");
 }
+
+// A number input holds one number and nothing else: a text that numberFromText would read as 0
+// or as a part of itself is not one.
+TEST(NumberText, WholeTextIsANumber)
+{
+    struct Case { const char16_t *text; bool number; };
+    const Case cases[] = {
+        {u"12", true},     {u"-3", true},      {u"+4", true},     {u"2.5", true},   {u".5", true},
+        {u"3.", true},     {u" 7 ", true},     {u"\t0\r\n", true}, {u"007", true},
+        {u"99999999999999999999", true},
+        {u"", false},      {u" ", false},      {u"-", false},     {u".", false},    {u"-.", false},
+        {u"abc", false},   {u"莞橡胶厂", false}, {u"12双", false},  {u"双12", false}, {u"1.2.3", false},
+        {u"1e5", false},   {u"1,000", false},  {u"1 2", false},   {u"--1", false},  {u"１２", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isNumberText(QString::fromUtf16(c.text)), c.number) << QString::fromUtf16(c.text).toStdString();
+}

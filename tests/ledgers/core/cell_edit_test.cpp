@@ -134,9 +134,9 @@ TEST_F(CellEditTest, PurchaseQuantityIsStoredAsTypedAndBilledInFull)
     const Case cases[] = {
         {u"12.5"_s, u"2"_s, u"25"_s},
         {u"3"_s, u"1.5"_s, u"4.5"_s},
-        {u"abc"_s, u"2"_s, u"0"_s},
         {u"4"_s, u"面议"_s, u"0"_s},
-        {u""_s, u"2"_s, u"0"_s},
+        {u" 6 "_s, u"2"_s, u"12"_s},
+        {u"-2"_s, u"3"_s, u"-6"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString() + " x " + c.price.toStdString());
@@ -151,6 +151,44 @@ TEST_F(CellEditTest, PurchaseQuantityIsStoredAsTypedAndBilledInFull)
         EXPECT_EQ(table.read(1).text(fields::Amount), c.amount);
         EXPECT_EQ(commit.cells, (std::vector<CellText>{{4, c.typed}, {5, c.amount}}));
     }
+}
+
+// The totals, rankings and statistics sum the purchase quantity: a text that is no number is
+// refused with the order panel's message and the record keeps its quantity and amount. Sales
+// sizes stay as typed (they count as the whole number they read as).
+TEST_F(CellEditTest, APurchaseQuantityThatIsNoNumberIsRefused)
+{
+    struct Case {
+        QString typed;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {u"abc"_s, u"物品数量必须是数字！"_s},
+        {u"莞橡胶厂"_s, u"物品数量必须是数字！"_s},
+        {u"12双"_s, u"物品数量必须是数字！"_s},
+        {u"1.2.3"_s, u"物品数量必须是数字！"_s},
+        {u""_s, u"物品数量不能为空！"_s},
+        {u"  "_s, u"物品数量不能为空！"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        LedgerTestAccount fresh;
+        ASSERT_TRUE(fresh.addPurchase(Day, u"丙"_s, u"7"_s, u"14"_s, u"P1"_s, {{fields::UnitPrice.toString(), u"2"_s}}));
+        RecordTable &table = fresh.table(TableId::PurchaseDetail);
+
+        const CellCommit commit = commitCellText(table, purchaseLayout(), u"P1", 4, c.typed);
+
+        EXPECT_EQ(commit.outcome, CellCommit::Outcome::Refused);
+        EXPECT_EQ(commit.refusal, c.refusal);
+        EXPECT_TRUE(commit.cells.empty());
+        EXPECT_EQ(table.read(1).text(fields::Quantity), u"7");
+        EXPECT_EQ(table.read(1).text(fields::Amount), u"14");
+    }
+    // The other editable columns take any text.
+    EXPECT_EQ(cellTextRefusal(LedgerSide::Purchase, 7, u"abc"), std::nullopt);
+    EXPECT_EQ(cellTextRefusal(LedgerSide::Purchase, 9, u""), std::nullopt);
+    EXPECT_EQ(cellTextRefusal(LedgerSide::Sales, 31, u"abc"), std::nullopt);
+    EXPECT_EQ(cellTextRefusal(LedgerSide::Sales, 31, u""), std::nullopt);
 }
 
 TEST_F(CellEditTest, TextColumnsWriteTheirFieldOnlyOnTheRecordOfTheCode)

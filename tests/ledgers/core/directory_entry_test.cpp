@@ -151,6 +151,30 @@ TEST_P(DirectoryEntryTest, MergeMovesOnlyTheMergedEntrysRecordsWithTheTargetsPri
     EXPECT_FALSE(findDirectoryEntry(directory(), u"1"));
 }
 
+// More records than one batch of the engine's write: every one takes the kept entry's texts and
+// its own amount, and progress follows each batch.
+TEST_P(DirectoryEntryTest, AMergeOfManyRecordsRewritesEachWithItsOwnAmount)
+{
+    addEntry(A, u"1"_s);
+    addEntry(B, u"2"_s);
+    constexpr int Records = 5600;
+    for (int n = 1; n <= Records; ++n)
+        addRecord(n % 7 == 0 ? D : A, QString::number(n % 50), QString::number(n), QDate(2024, 1, 2));
+    std::vector<std::pair<int, int>> steps;
+    const EntryResult result =
+        mergeDirectoryEntries(directory(), detail(), u"1", u"2", [&](int done, int total) { steps.emplace_back(done, total); });
+    const int merged = Records - Records / 7;
+    EXPECT_EQ(result.outcome, EntryOutcome::Done);
+    EXPECT_EQ(result.detailRecords, merged);
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{4096, merged}, {merged, merged}}));
+    for (int n = 1; n <= Records; ++n) {
+        ASSERT_EQ(keyOf(detail(), n), n % 7 == 0 ? D : B) << n;
+        if (n % 7 != 0) {
+            ASSERT_EQ(detail().read(n).text(fields::Amount), QString::number((n % 50) * 3)) << n;
+        }
+    }
+}
+
 TEST_P(DirectoryEntryTest, MergesThatCannotRunChangeNothing)
 {
     addFixture();

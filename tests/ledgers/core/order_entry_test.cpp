@@ -197,6 +197,23 @@ TEST(OrderChecksTest, ChecksRunInOrderAndStopAtTheFirstFailure)
         {"purchase amount of blanks is stored empty", purchase, [](OrderForm &f) { f.amount = u"   "_s; }, u""_s, u""_s},
         {"a quantity with blanks around it is kept as typed", purchase, [](OrderForm &f) { f.quantity = u" 10 "_s; },
          u""_s, u"50"_s},
+        // The rest of a supplier's name typed on into the quantity after the filter took it.
+        {"purchase quantity of letters", purchase, [](OrderForm &f) { f.quantity = u"莞橡胶厂"_s; f.amount = u"0"_s; },
+         u"物品数量必须是数字！"_s, u"0"_s},
+        {"purchase quantity with a unit", purchase, [](OrderForm &f) { f.quantity = u"12双"_s; },
+         u"物品数量必须是数字！"_s, u"50"_s},
+        {"sales quantity typed as letters", sales, [](OrderForm &f) { f.quantity = u"十双"_s; },
+         u"物品数量必须是数字！"_s, u"0"_s},
+        {"sales quantity with a unit", sales, [](OrderForm &f) { f.quantity = u"10双"_s; },
+         u"物品数量必须是数字！"_s, u"50"_s},
+        {"quantity check before the amount", purchase, [](OrderForm &f) { f.quantity = u"x"_s; f.amount = u"y"_s; },
+         u"物品数量必须是数字！"_s, u"y"_s},
+        {"purchase amount typed as letters", purchase, [](OrderForm &f) { f.amount = u"五十"_s; },
+         u"物品总额必须是数字！"_s, u"五十"_s},
+        {"purchase amount 1.2.3", purchase, [](OrderForm &f) { f.amount = u"1.2.3"_s; }, u"物品总额必须是数字！"_s,
+         u"1.2.3"_s},
+        {"negative purchase quantity and amount (a return)", purchase,
+         [](OrderForm &f) { f.quantity = u"-2.5"_s; f.amount = u"-12.5"_s; }, u""_s, u"-12.5"_s},
     };
     for (const CheckCase &c : cases) {
         OrderForm form = completeForm();

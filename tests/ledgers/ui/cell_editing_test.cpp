@@ -209,15 +209,27 @@ private slots:
         QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"3");
     }
 
-    void purchaseQuantityIsKeptAsTyped()
+    // A purchase quantity is stored as typed when it is a number; a text that is no number is
+    // refused with a message, and the cell, the record and the totals keep what they had.
+    void purchaseQuantityIsKeptAsTypedWhenANumber()
     {
         EditWindow f;
         QVERIFY(f.openOn(LedgerSide::Purchase));
+        RecordTable &table = f.table(TableId::PurchaseDetail);
         f.doubleClick(LedgerSide::Purchase, u"P1"_s, 4);
         QVERIFY(f.textEditor(LedgerSide::Purchase)->isVisible());
-        QVERIFY(f.typeAndEnter(LedgerSide::Purchase, u"12.5"_s));
+        QVERIFY(f.typeAndEnter(LedgerSide::Purchase, u"莞橡胶厂"_s));
 
-        RecordTable &table = f.table(TableId::PurchaseDetail);
+        QCOMPARE(f.prompter.transcript(), QStringList{u"提示|物品数量必须是数字！"_s});
+        QVERIFY(f.textEditor(LedgerSide::Purchase)->isHidden());
+        QCOMPARE(table.read(1).text(fields::Quantity), u"1");
+        QCOMPARE(table.read(1).text(fields::Amount), u"2");
+        QCOMPARE(f.cell(LedgerSide::Purchase, u"P1"_s, 4), u"1");
+        QCOMPARE(f.cell(LedgerSide::Purchase, u"P1"_s, 5), u"2");
+        QCOMPARE(f.label(u"标签_进货管理_数量总计"_s), u"1");
+
+        f.doubleClick(LedgerSide::Purchase, u"P1"_s, 4);
+        QVERIFY(f.typeAndEnter(LedgerSide::Purchase, u"12.5"_s));
         QCOMPARE(table.read(1).text(fields::Quantity), u"12.5");
         QCOMPARE(table.read(1).text(fields::Amount), u"25");
         QCOMPARE(f.cell(LedgerSide::Purchase, u"P1"_s, 4), u"12.5");

@@ -6,17 +6,20 @@
 #include "common/ui/lists/row_store_model.h"
 #include "common/ui/status_reporter.h"
 #include "common/ui/testing/scripted_prompter.h"
+#include "common/ui/testing/text_fit_check.h"
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/ui/detail_list_menu.h"
 #include "ledgers/ui/detail_list_page.h"
 #include "ledgers/ui/detail_lists.h"
 #include "ledgers/ui/detail_lists_installer.h"
+#include "ledgers/ui/detail_summary_bar.h"
 #include "shell/ui/main_window.h"
 #include "tests/ledgers/ledger_test_account.h"
 #include "tests/ledgers/ui/control_texts.h"
 #include "tests/ledgers/ui/ledger_window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,6 +29,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -514,6 +519,48 @@ private slots:
         QCOMPARE(window.findChild<ListView *>(u"超级列表框_进货管理"_s)->geometry(), QRect(16, 20, 904, 506));
         QCOMPARE(window.findChild<QWidget *>(u"外形框_进货"_s)->geometry().topLeft(), QPoint(16, 538));
         QCOMPARE(window.findChild<QLabel *>(u"标签_提示1"_s)->pos(), QPoint((936 - 200) / 2, 642 / 3));
+    }
+
+    // The six figures at the narrowest bar the layout gives (904 wide): short ones keep the
+    // columns where they were, and totals and selected sums of twenty digits show whole, each
+    // caption after them moved on rather than covered.
+    void summaryBarFiguresShowWhole()
+    {
+        for (const LedgerSide side : {LedgerSide::Purchase, LedgerSide::Sales}) {
+            QWidget window;
+            window.resize(940, 120);
+            auto *bar = new DetailSummaryBar(side, &window);
+            bar->setGeometry(16, 16, 904, DetailSummaryBar::Height);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const std::array<QLabel *, 6> figures{bar->quantityTotal(),    bar->amountTotal(),
+                                                  bar->rowTotal(),         bar->selectedQuantity(),
+                                                  bar->selectedAmount(),   bar->selectedRows()};
+            for (QLabel *figure : figures)
+                figure->setText(u"0"_s);
+            QCoreApplication::processEvents();
+            QCOMPARE(unreadableTexts(&window), QStringList());
+            const int amountLeft = bar->amountTotal()->mapTo(bar, QPoint(0, 0)).x();
+
+            bar->selectedRows()->setText(u"1"_s); // a short figure changes: nothing moves
+            QCoreApplication::processEvents();
+            QCOMPARE(bar->amountTotal()->mapTo(bar, QPoint(0, 0)).x(), amountLeft);
+
+            bar->quantityTotal()->setText(u"123456789012345678901"_s);
+            bar->amountTotal()->setText(u"1049382706604932123456"_s);
+            bar->rowTotal()->setText(u"1000000"_s);
+            bar->selectedQuantity()->setText(u"123456789012345678901.25"_s);
+            bar->selectedAmount()->setText(u"1049382706604932123456.125"_s);
+            bar->selectedRows()->setText(u"1000000"_s);
+            QCoreApplication::processEvents();
+            const QStringList faults = unreadableTexts(&window);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+            // Each total stands above its selected part.
+            QCOMPARE(bar->selectedQuantity()->mapTo(bar, QPoint(0, 0)).x(),
+                     bar->quantityTotal()->mapTo(bar, QPoint(0, 0)).x());
+            QVERIFY(bar->selectedQuantity()->mapTo(bar, QPoint(0, 0)).y()
+                    > bar->quantityTotal()->mapTo(bar, QPoint(0, 0)).y());
+        }
     }
 };
 

@@ -38,17 +38,33 @@ struct Fixture : LedgerWindowFixture {
         QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(4, 4));
     }
 
-    // The side table's records as "date|party|code".
-    QStringList sideRows() const
+    // The records of a table as "date|party|code": the side table's, or 销售详细's of the year
+    // folder `yearFolder` that the split wrote.
+    QStringList sideRows(const QString &yearFolder = {}) const
     {
         QStringList rows;
-        auto side = RecordTable::open(sidePath(), QString()).table;
+        const QString path =
+            yearFolder.isEmpty() ? sidePath() : services.paths.dataRoot() + yearFolder + u"/销售详细.edb"_s;
+        auto side = RecordTable::open(path, QString()).table;
         for (int n = 1; side && n <= side->count(); ++n) {
             const Record record = side->read(n);
             rows << u"%1|%2|%3"_s.arg(record.dateTime(0).date().toString(Qt::ISODate), record.text(fields::Party),
                                       record.text(fields::SystemCode));
         }
         return rows;
+    }
+};
+
+// Sales whose codes repeat (an earlier record may hold a larger code than the last one) or are
+// empty, and one of 30 January 1900, the lunar 30th of the twelfth month of 1899.
+struct RepeatedCodes : Fixture {
+    bool fill() override
+    {
+        return data.addSale(QDate(2023, 1, 22), u"甲"_s, u"2"_s, u"10"_s, u"2"_s)
+            && data.addSale(QDate(2023, 1, 21), u"乙"_s, u"1"_s, u"5"_s, u"1"_s)
+            && data.addSale(QDate(2023, 3, 21), u"丙"_s, u"3"_s, u"15"_s, u"2"_s)
+            && data.addSale(QDate(1900, 1, 30), u"丁"_s, u"1"_s, u"1"_s, QString())
+            && data.addSale(QDate(1900, 1, 29), u"戊"_s, u"1"_s, u"1"_s, QString());
     }
 };
 
@@ -102,6 +118,28 @@ private slots:
         QCOMPARE(side->read(3).text(sizeFieldName(47)), u"2");
         // The account's own table is untouched.
         QCOMPARE(f.table(TableId::SalesDetail).read(1).dateTime(0).date(), QDate(2023, 1, 22));
+    }
+
+    void conversionCopiesEveryRowsOwnRecord()
+    {
+        RepeatedCodes f;
+        QVERIFY(f.open());
+        QVERIFY(makeSideTable(f.sidePath(), TableId::SalesDetail));
+        f.rightPress(u"按钮_添加销售单"_s);
+        QVERIFY(f.settle());
+        QCOMPARE(f.prompter.transcript(), QStringList{u"|操作完毕！"_s});
+        // One record per row, in list order (oldest first); 30 January 1900 is stored as
+        // 30 December 1899, day 0 of the file's dates, and kept.
+        QCOMPARE(f.sideRows(), QStringList({u"1899-12-29|戊|1"_s, u"1899-12-30|丁|2"_s, u"2022-12-30|乙|3"_s,
+                                            u"2023-01-01|甲|4"_s, u"2023-02-28|丙|5"_s}));
+
+        // The year split puts them all into their years, 1899 too.
+        f.rightPress(u"按钮_添加销售商"_s);
+        QVERIFY(f.settle());
+        QCOMPARE(f.prompter.transcript().last(), u"|操作完成！"_s);
+        QCOMPARE(listAccountNames(f.services.paths.dataRoot()),
+                 QStringList({u"1899农历特殊数据库"_s, u"2022农历特殊数据库"_s, u"2023农历特殊数据库"_s}));
+        QCOMPARE(f.sideRows(u"1899农历特殊数据库"_s), QStringList({u"1899-12-29|戊|1"_s, u"1899-12-30|丁|2"_s}));
     }
 
     void aForeignSideTableIsReportedAndLeftAlone()

@@ -121,6 +121,7 @@ private slots:
     void hugeAndBlankQuantities();
     void theFilterListClosesWhenTheFocusLeavesIt();
     void theTypingFilterIgnoresItsDyingCombo();
+    void aSupplierNameTypedOnIntoTheQuantityIsRefused();
 };
 
 void OrderEntryTest::aSalesOrderTypedWithTheKeyboardOnly()
@@ -783,6 +784,64 @@ void OrderEntryTest::theTypingFilterIgnoresItsDyingCombo()
     QCOMPARE(dyingLeaves, 0);
     QCOMPARE(leaves, 1);
     delete holder;
+}
+
+// A supplier whose first letter is already a single match: the filter takes the name and hands the
+// focus to 物品数量, so the rest of the name typed letter by letter lands there. Such a quantity
+// is refused with a message and nothing is stored; a number then goes through.
+void OrderEntryTest::aSupplierNameTypedOnIntoTheQuantityIsRefused()
+{
+    struct Suppliers : Fixture {
+        bool fill() override
+        {
+            return data.appendDirectoryEntries(TableId::PurchaseDirectory,
+                                               {
+                                                   {u"东莞橡胶厂"_s, u"橡胶"_s, u"8"_s, u"kg"_s, u"769"_s, u"1"_s},
+                                                   {u"丙料行"_s, u"胶水"_s, u"9"_s, u"桶"_s, u"777"_s, u"2"_s},
+                                               });
+        }
+    } f;
+    QVERIFY(f.open());
+    f.window->handleToolbarButton(0);
+    QTest::keyClick(f.window.get(), Qt::Key_F4);
+    QComboBox *party = f.combo(u"组合框_进货单_厂商地址"_s);
+    QVERIFY(party->hasFocus());
+    QLineEdit *quantity = f.edit(u"编辑框_进货单_物品数量"_s);
+
+    Fixture::type(u"东莞橡胶厂"_s);
+    QCOMPARE(party->currentText(), u"东莞橡胶厂"); // taken whole after the first letter
+    QCOMPARE(f.combo(u"组合框_进货单_联系方式"_s)->currentText(), u"769");
+    QCOMPARE(Fixture::focused(), quantity);
+    QCOMPARE(quantity->text(), u"莞橡胶厂");
+
+    f.prompter.clearCalls();
+    f.find<QPushButton>(u"按钮_添加进货单_确定"_s)->click();
+    QVERIFY(f.settle());
+    QCOMPARE(f.prompter.transcript(), QStringList{u"提示|物品数量必须是数字！"_s});
+    QCOMPARE(f.table(TableId::PurchaseDetail).count(), 0);
+    QCOMPARE(f.purchaseRows().rowCount(), 0);
+    QVERIFY(f.find<OrderPanel>(u"外形框_添加进货单"_s)->isVisible());
+    QCOMPARE(quantity->text(), u"莞橡胶厂"); // left for the user to correct
+
+    // A typed amount that is no number is refused too; the empty amount stays allowed.
+    quantity->setText(u"12"_s);
+    QCOMPARE(f.edit(u"编辑框_进货单_物品总额"_s)->text(), u"96");
+    f.edit(u"编辑框_进货单_物品总额"_s)->setText(u"九十六"_s);
+    f.prompter.clearCalls();
+    f.find<QPushButton>(u"按钮_添加进货单_确定"_s)->click();
+    QVERIFY(f.settle());
+    QCOMPARE(f.prompter.transcript(), QStringList{u"提示|物品总额必须是数字！"_s});
+    QCOMPARE(f.table(TableId::PurchaseDetail).count(), 0);
+
+    f.edit(u"编辑框_进货单_物品总额"_s)->setText(u"96"_s);
+    f.prompter.clearCalls();
+    f.find<QPushButton>(u"按钮_添加进货单_确定"_s)->click();
+    QVERIFY(f.settle());
+    QVERIFY(f.prompter.calls().empty());
+    QCOMPARE(f.table(TableId::PurchaseDetail).count(), 1);
+    QCOMPARE(f.table(TableId::PurchaseDetail).read(1).text(fields::Party), u"东莞橡胶厂");
+    QCOMPARE(f.table(TableId::PurchaseDetail).read(1).text(fields::Quantity), u"12");
+    QCOMPARE(f.table(TableId::PurchaseDetail).read(1).text(fields::Amount), u"96");
 }
 
 QTEST_MAIN(OrderEntryTest)

@@ -142,7 +142,7 @@ void putFile(const QString &folder, const QString &name, int ageSeconds)
 } // namespace
 
 // A killed export leaves its temporary behind; the next export in that folder removes the
-// temporaries that nobody holds and that stood still for a while, and nothing else.
+// temporaries that nobody holds, however fresh, and nothing else.
 TEST(WorkbookExport, StaleTemporariesOfKilledWritersAreRemoved)
 {
     QTemporaryDir folder;
@@ -161,7 +161,7 @@ TEST(WorkbookExport, StaleTemporariesOfKilledWritersAreRemoved)
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
     ASSERT_EQ(writeWorkbook(folder.filePath(QStringLiteral("月报.xlsx")), threeColumnRows({}), threeColumnPlan(0)), QString());
-    QStringList expected{fresh, held, other, QStringLiteral("旧.xlsx"), QStringLiteral("月报.xlsx")};
+    QStringList expected{held, other, QStringLiteral("旧.xlsx"), QStringLiteral("月报.xlsx")};
     QStringList found = filesIn(folder.path());
     expected.sort();
     found.sort();

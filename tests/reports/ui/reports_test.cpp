@@ -8,6 +8,7 @@
 #include "reports/ui/reports.h"
 #include "reports/ui/reports_installer.h"
 #include "reports/ui/sales_rankings.h"
+#include "common/ui/testing/text_fit_check.h"
 #include "shell/ui/main_status_bar.h"
 #include "tests/common/stats/detail_records.h"
 #include "tests/ledgers/ui/ledger_window_fixture.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -449,6 +451,96 @@ private slots:
             QCOMPARE(f.label(u"标签_统计_常年"_s), u"152");
             QCOMPARE(f.label(u"标签_统计_一月"_s), QString());
         }
+    }
+
+    // A customer's long name beside 15- and 16-digit figures, at the laptop's and the desktop's
+    // screen size: the figure columns of the ranking and of its breakdown lie whole inside their
+    // lists (the names give up width), the headers read whole, and the ranking list ends above
+    // the date panel, its last row and scroll bar in view.
+    void longNamesLeaveTheFiguresWholeOnTheRankingPage()
+    {
+        const QString longName = u"温州市鹿城区双屿街道鞋都工业园区华辰鞋业制造有限公司"_s;
+        for (const QSize size : {QSize(1366, 768), QSize(1600, 900)}) {
+            Fixture f({
+                {March, longName, u"Z999/黑"_s, u"123456789012345"_s, u"1049382706604932.5"_s, u"0577-88886666"_s},
+                {March, longName, u"Z998/白"_s, u"2"_s, u"17"_s, u"0577-88886666"_s},
+                {April, u"乙厂"_s, u"B/1"_s, u"7000"_s, u"20000"_s, u"电话2"_s},
+            });
+            QVERIFY(f.openWithReports());
+            f.window->resize(size);
+            f.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+            f.window->handleToolbarButton(7);
+            QVERIFY(f.settle());
+            f.find<QTabWidget>(u"选择夹_销量排行榜"_s)->setCurrentIndex(SalesRankings::CustomerPage);
+            QVERIFY(f.settle());
+            ListView *customers = f.rankings().rankingList(SalesRankings::CustomerPage);
+            doubleClickRow(customers, 0);
+            QVERIFY(f.settle());
+            QCOMPARE(f.find<QTabWidget>(u"选择夹_排行榜统计"_s)->currentIndex(), int(SalesRankings::CustomerBreakdownPage));
+            QCoreApplication::processEvents();
+
+            const QString at = u"%1x%2: "_s.arg(size.width()).arg(size.height());
+            QCOMPARE(rowsOf(customers).at(0),
+                     (QStringList{u"1"_s, longName, u"123456789012347"_s, u"1049382706604949"_s}));
+            for (ListView *list : {customers, f.rankings().breakdownList(SalesRankings::CustomerPage)}) {
+                for (const int column : {2, 3}) {
+                    const int left = list->columnViewportPosition(column);
+                    QVERIFY2(left >= 0 && left + list->columnWidth(column) <= list->viewport()->width(),
+                             qPrintable(at + list->objectName() + u" column "_s + QString::number(column)));
+                }
+            }
+            // The name gave up its width, not below its header's.
+            QVERIFY(customers->columnWidth(1) < static_cast<QAbstractItemView *>(customers)->sizeHintForColumn(1));
+            QVERIFY(customers->columnWidth(1) >= customers->horizontalHeader()->sectionSizeHint(1));
+            const QStringList faults = unreadableLists(f.window.get()) + unreadableTexts(f.window.get());
+            QVERIFY2(faults.isEmpty(), qPrintable(at + faults.join(u"; "_s)));
+
+            // The other ranking page too, once shown.
+            f.find<QTabWidget>(u"选择夹_销量排行榜"_s)->setCurrentIndex(SalesRankings::SolePage);
+            QVERIFY(f.settle());
+            QCoreApplication::processEvents();
+            const QStringList soleFaults = unreadableLists(f.window.get());
+            QVERIFY2(soleFaults.isEmpty(), qPrintable(at + soleFaults.join(u"; "_s)));
+        }
+    }
+
+    // Month sums of sixteen digits: the group box widens until they show whole, and the charts
+    // beside it give way; a year of short sums takes the design width again.
+    void longMonthSumsWidenTheFiguresGroup()
+    {
+        Fixture f({
+            {QDate(2023, 6, 18), u"甲"_s, u"A/1"_s, u"123456789012345"_s, u"1049382706604932.5"_s, {}},
+            {QDate(2024, 6, 18), u"甲"_s, u"A/1"_s, u"3"_s, u"25"_s, {}},
+        });
+        QVERIFY(f.openWithReports());
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.window->handleToolbarButton(6);
+        QVERIFY(f.settle());
+        auto *years = f.find<QComboBox>(u"组合框_数据统计_金额统计_年份"_s);
+        auto *group = f.find<QGroupBox>(u"分组框_数据统计_金额统计"_s);
+        auto *display = f.find<QTabWidget>(u"选择夹_显示方式"_s);
+        const int designWidth = group->width();
+        const int designDisplay = display->width();
+
+        years->setCurrentIndex(0);
+        emit years->activated(0);
+        QVERIFY(f.settle());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.label(u"标签_统计_六月"_s), u"1049382706604932");
+        QVERIFY(group->width() > designWidth);
+        QCOMPARE(display->width(), designDisplay - (group->width() - designWidth));
+        QVERIFY(display->x() > group->geometry().right());
+        const QStringList faults = unreadableTexts(f.window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+
+        years->setCurrentIndex(1);
+        emit years->activated(1);
+        QVERIFY(f.settle());
+        QCOMPARE(f.label(u"标签_统计_六月"_s), u"25");
+        QCOMPARE(group->width(), designWidth);
+        QCOMPARE(display->width(), designDisplay);
     }
 
     void emptyTableBuildsNothingAndKeepsTheColours()

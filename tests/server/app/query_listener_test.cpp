@@ -2,6 +2,8 @@
 
 #include "../server_test_account.h"
 #include "loopback_client.h"
+#include "../../support/loopback_socket.h"
+#include "../../support/no_file_handles.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -71,6 +73,14 @@ struct Harness {
     QSignalSpy blinks;
     bool listening = false;
 };
+
+// What has arrived on a plain socket, without waiting: the server runs on this thread.
+QByteArray arrived(int fd)
+{
+    char buffer[256];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    return n > 0 ? QByteArray(buffer, qsizetype(n)) : QByteArray();
+}
 
 bool logged(const QSignalSpy &spy, const QString &phrase)
 {
@@ -239,7 +249,7 @@ private slots:
                 ++answeredThisRound;
             }
             if (round == 0)
-                QVERIFY(answeredThisRound >= QueryServer::MaxWaitingLogins);
+                QVERIFY(answeredThisRound >= QueryServer::MaxWaitingChecksPerSender);
             for (std::size_t i = 0; i < clients.size(); ++i) {
                 if (!answered[i])
                     login(i);
@@ -309,6 +319,102 @@ private slots:
         QVERIFY(next);
         next->send(h.request(u"进货客户查看"));
         QTRY_COMPARE_WITH_TIMEOUT(next->text(), reply(PurchaseParties), Wait);
+    }
+
+    // A request past the bound closes its connection, whether it comes in one write or keeps
+    // ending inside a character; the server goes on answering others.
+    void aRequestPastTheBoundClosesItsConnection()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        auto once = h.client();
+        auto dribbling = h.client();
+        auto other = h.client();
+        QVERIFY(once && dribbling && other);
+        once->socket.write(QByteArray(64 * 1024, 'a'));
+        QTRY_VERIFY_WITH_TIMEOUT(!once->isConnected(), Wait);
+        for (int i = 0; i < 6 && dribbling->isConnected(); ++i) {
+            dribbling->socket.write(QByteArray(199, 'a') + '\xB5'); // each read ends on a lead byte
+            dribbling->socket.flush();
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!dribbling->isConnected(), Wait);
+        QVERIFY(logged(h.logs, "  请求过长，已断开连接"));
+        QVERIFY(once->received.isEmpty() && dribbling->received.isEmpty());
+        other->send(h.request(u"登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(other->text(), QStringLiteral("登录成功丨"), Wait);
+    }
+
+    // At the bound the connection idle longest is closed for a new one, which is served.
+    void aNewConnectionAtTheBoundClosesTheIdlest()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        h.core.setMaxConnections(2);
+        auto first = h.client();
+        QTRY_COMPARE_WITH_TIMEOUT(h.core.connectionCount(), 1, Wait);
+        auto second = h.client();
+        QTRY_COMPARE_WITH_TIMEOUT(h.core.connectionCount(), 2, Wait);
+        auto third = h.client();
+        QVERIFY(first && second && third);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isConnected(), Wait);
+        QVERIFY(second->isConnected());
+        QVERIFY(logged(h.logs, "  连接已满，已断开空闲最久的连接"));
+        third->send(h.request(u"登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(third->text(), QStringLiteral("登录成功丨"), Wait);
+    }
+
+    // An accept that finds no file handle pauses the server's accepting: it closes the connection
+    // idle longest and takes up accepting again a little later, without spinning meanwhile; a
+    // login short of handles is never told that its password is wrong.
+    void anAcceptWithoutAHandleMakesRoomAndGoesOn()
+    {
+        Harness h(5);
+        QVERIFY(h.listening);
+        auto idle = h.client();
+        QVERIFY(idle);
+        QTRY_COMPARE_WITH_TIMEOUT(h.core.connectionCount(), 1, Wait);
+        auto *acceptor = h.listener.findChild<ClientAcceptor *>(QStringLiteral("服务器1"));
+        QVERIFY(acceptor);
+        QSignalSpy outOfHandles(acceptor, &ClientAcceptor::outOfHandles);
+
+        const int late = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); // its handle, taken before
+        QVERIFY(late >= 0);
+        QByteArray received;
+        const auto closeLate = qScopeGuard([late] { ::close(late); });
+        {
+            const NoFileHandles none;
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(h.listener.serverPort());
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QCOMPARE(::connect(late, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!idle->isConnected(), Wait);
+            QVERIFY(logged(h.logs, "  连接已满，已断开空闲最久的连接"));
+            QTRY_COMPARE_WITH_TIMEOUT(h.core.connectionCount(), 1, Wait); // the late one, accepted
+            // One try, and one more a pause later: no spinning.
+            QVERIFY2(outOfHandles.size() <= 3, qPrintable(QString::number(outOfHandles.size())));
+
+            // The handles the closed connection gave back may or may not be taken again by now.
+            QVERIFY(loopback::sendAll(late, *gbk::encode(h.request(u"登录"))));
+            QTRY_VERIFY_WITH_TIMEOUT((received += arrived(late)).size() >= 10, Wait);
+            QVERIFY2(received == *gbk::encode(u"程序正忙丨") || received == *gbk::encode(u"登录成功丨"),
+                     qPrintable(gbk::decode(received)));
+        }
+        auto next = h.client();
+        QVERIFY(next);
+        next->send(h.request(u"登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(next->text(), QStringLiteral("登录成功丨"), Wait);
+    }
+
+    void sendersAreAddressesOrIpv6Networks()
+    {
+        QCOMPARE(senderKey(QHostAddress(QStringLiteral("192.168.1.20"))), QStringLiteral("192.168.1.20"));
+        QCOMPARE(senderKey(QHostAddress(QStringLiteral("::ffff:192.168.1.20"))), QStringLiteral("192.168.1.20"));
+        QCOMPARE(senderKey(QHostAddress(QStringLiteral("2001:db8:1:2:aaaa:bbbb:cccc:dddd"))),
+                 QStringLiteral("2001:db8:1:2::/64"));
+        QCOMPARE(senderKey(QHostAddress(QStringLiteral("2001:db8:1:2::9"))), QStringLiteral("2001:db8:1:2::/64"));
+        QVERIFY(senderKey(QHostAddress(QStringLiteral("2001:db8:1:3::9"))) != QStringLiteral("2001:db8:1:2::/64"));
     }
 
     void logsClientsEnteringAndLeaving()

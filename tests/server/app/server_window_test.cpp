@@ -58,9 +58,13 @@ private slots:
     void logLinesAreAppendedWithTheirTime()
     {
         ServerWindow window;
-        window.appendLog(QStringLiteral("  客户进入"));
-        window.appendLog(QStringLiteral("  客户离开"));
         auto *log = window.findChild<QListView *>(QStringLiteral("列表框1"));
+        window.appendLog(QStringLiteral("  客户进入"));
+        QCOMPARE(logLines(log).size(), 1);
+        // A line right behind another waits for the batch, a tenth of a second at most.
+        window.appendLog(QStringLiteral("  客户离开"));
+        QCOMPARE(logLines(log).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(logLines(log).size(), 2, 10 * ServerWindow::LogBatchMs);
         const QStringList lines = logLines(log);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].endsWith(QStringLiteral("  客户进入")));
@@ -81,11 +85,13 @@ private slots:
         QScrollBar *bar = log->verticalScrollBar();
         for (int i = 0; i < 200; ++i)
             window.appendLog(QStringLiteral("  客户进入"));
+        window.flushLog();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());
 
         bar->setValue(0);
         window.appendLog(QStringLiteral("  客户离开"));
+        window.flushLog();
         QCOMPARE(bar->value(), 0);
         QCOMPARE(logLines(log).size(), 201);
         QVERIFY(logLines(log).last().endsWith(QStringLiteral("  客户离开")));
@@ -102,10 +108,12 @@ private slots:
         constexpr int Capacity = ServerLogModel::DefaultCapacity;
         for (int i = 0; i < Capacity; ++i)
             window.appendLog(QStringLiteral("  客户进入%1").arg(i));
+        window.flushLog();
         QScrollBar *bar = log->verticalScrollBar();
         QCOMPARE(bar->value(), bar->maximum());
 
         window.appendLog(QStringLiteral("  客户离开"));
+        window.flushLog();
         QStringList lines = logLines(log);
         QCOMPARE(lines.size(), Capacity);
         QVERIFY(lines.first().endsWith(QStringLiteral("  客户进入1")));
@@ -119,6 +127,7 @@ private slots:
         QVERIFY(reading.endsWith(QStringLiteral("  客户进入101")));
         for (int i = 0; i < 10; ++i)
             window.appendLog(QStringLiteral("  客户进入"));
+        window.flushLog();
         QCoreApplication::processEvents();
         QCOMPARE(logLines(log).size(), Capacity);
         QCOMPARE(topLine(log), reading);

@@ -12,7 +12,7 @@
 // Plays the socket layer for a QueryServer: writes every action down as a line and keeps the
 // wakes, which the test fires one by one or all at once. No time passes; a wake's delay is
 // written down instead ("wait 10").
-//   "send 2 清空丨", "disconnect 2", "log   查看销售客户", "blink on", "blink off", "wait 10"
+//   "send 2 清空丨", "disconnect 2", "drop 2", "log   查看销售客户", "blink on", "blink off", "wait 10"
 //
 // By default work runs at once, on the test's thread, and every message is written as soon as
 // it is sent, so a request's lines read as if the server did everything itself. A test can hold
@@ -25,7 +25,7 @@ public:
     {
     }
 
-    QStringList enter(ConnectionId c) { return take(m_server.clientEntered(c)); }
+    QStringList enter(ConnectionId c, const QString &sender = {}) { return take(m_server.clientEntered(c, sender)); }
     QStringList leave(ConnectionId c) { return take(m_server.clientLeft(c)); }
     QStringList request(ConnectionId c, QStringView text) { return take(m_server.dataArrived(c, *gbk::encode(text))); }
     QStringList bytes(ConnectionId c, QByteArrayView bytes) { return take(m_server.dataArrived(c, bytes)); }
@@ -99,6 +99,9 @@ private:
                 break;
             case ServerAction::Kind::Disconnect:
                 lines << QStringLiteral("disconnect %1").arg(a.connection);
+                break;
+            case ServerAction::Kind::Drop:
+                lines << QStringLiteral("drop %1").arg(a.connection);
                 break;
             case ServerAction::Kind::Log:
                 lines << QStringLiteral("log ") + a.text;

@@ -52,29 +52,69 @@ TEST(QueryRequestTest, KnowsTheNineWordsExactly)
     }
 }
 
+using Taken = RequestBuffer::Taken;
+
+std::optional<QString> requestOf(const Taken &taken)
+{
+    return taken.kind == Taken::Kind::Request ? std::optional(taken.text) : std::nullopt;
+}
+
 TEST(RequestBufferTest, HoldsBackAReadThatEndsInsideACharacter)
 {
     RequestBuffer buffer;
     const QByteArray bytes = *gbk::encode(u"登录丨厂");
-    EXPECT_EQ(buffer.append(bytes.first(3)), std::nullopt);
+    EXPECT_EQ(buffer.append(bytes.first(3)).kind, Taken::Kind::Waiting);
     EXPECT_FALSE(buffer.isEmpty());
-    EXPECT_EQ(buffer.append(bytes.sliced(3)), QString("登录丨厂"));
+    EXPECT_EQ(requestOf(buffer.append(bytes.sliced(3))), QString("登录丨厂"));
     EXPECT_TRUE(buffer.isEmpty());
 
     // A trail byte that looks like a lead byte does not hold a complete read back.
-    EXPECT_EQ(buffer.append(*gbk::encode(u"码")), QString("码"));
+    EXPECT_EQ(requestOf(buffer.append(*gbk::encode(u"码"))), QString("码"));
     EXPECT_TRUE(endsInsideGbkCharacter(QByteArrayView("a\x81")));
     EXPECT_FALSE(endsInsideGbkCharacter(QByteArrayView("\x81\x81")));
     EXPECT_FALSE(endsInsideGbkCharacter(QByteArrayView("a\x80")));
 }
 
-TEST(RequestBufferTest, GivesUpWaitingAtTheSizeLimit)
+// A request of the longest legitimate kind is taken, whole or in pieces; one byte more, in one
+// read or gathered over many that end inside a character, is refused and its bytes dropped.
+TEST(RequestBufferTest, RefusesARequestPastTheBound)
 {
+    constexpr qsizetype Max = RequestBuffer::MaxRequestBytes;
+    const QString longest = QStringLiteral("数量分月数据统计丨") + QString(255, u'a') + u'丨';
+    const QByteArray longestBytes = *gbk::encode(longest);
+    ASSERT_LT(longestBytes.size(), Max - 600) << "room for a password of 600 bytes";
+
+    struct Case {
+        const char *name;
+        std::vector<QByteArray> reads;
+        std::vector<Taken::Kind> kinds;
+    };
+    const QByteArray full(Max, 'a');
+    QByteArray leadEnded(Max - 1, 'a');
+    leadEnded.append('\x81');
+    const QByteArray pieceOfLeads(512, '\x81'); // 256 characters less the last trail byte
+    const std::vector<Case> cases{
+        {"exactly at the bound", {full}, {Taken::Kind::Request}},
+        {"one byte past in one read", {full + 'a'}, {Taken::Kind::TooLong}},
+        {"at the bound mid-character", {leadEnded}, {Taken::Kind::Waiting}},
+        {"completed past the bound", {leadEnded, QByteArray("\x40")}, {Taken::Kind::Waiting, Taken::Kind::TooLong}},
+        {"gathered over reads", {pieceOfLeads.first(511), pieceOfLeads, pieceOfLeads},
+         {Taken::Kind::Waiting, Taken::Kind::Waiting, Taken::Kind::TooLong}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        RequestBuffer buffer;
+        for (std::size_t i = 0; i < k.reads.size(); ++i)
+            EXPECT_EQ(buffer.append(k.reads[i]).kind, k.kinds[i]) << i;
+        if (k.kinds.back() != Taken::Kind::Waiting) {
+            EXPECT_TRUE(buffer.isEmpty());
+        }
+    }
+
+    // After a refusal the buffer starts afresh.
     RequestBuffer buffer;
-    QByteArray endless(RequestBuffer::MaxRequestBytes - 1, 'a');
-    endless.append('\x81');
-    EXPECT_TRUE(buffer.append(endless).has_value());
-    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_EQ(buffer.append(full + 'a').kind, Taken::Kind::TooLong);
+    EXPECT_EQ(requestOf(buffer.append(longestBytes)), longest);
 }
 
 TEST(AccountNameTest, OnlyPlainFolderNamesAreServed)

@@ -5,11 +5,19 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int Spacing = 10;
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // The lines of a reply from "开始下载丨" on, for rows given as "first丨second".
 QStringList replyBody(ConnectionId c, const QStringList &rows, bool extraWait)
@@ -186,6 +194,34 @@ TEST_F(QueryServerTest, AQueryNeedsBothDirectoriesWhileALoginDoesNot)
     driver.enter(1);
     EXPECT_EQ(driver.request(1, request(u"进货客户查看")), QStringList{"send 1 操作失败丨"});
     EXPECT_FALSE(server.isBusy());
+    EXPECT_EQ(driver.request(1, request(u"登录")).value(1), "send 1 登录成功丨");
+}
+
+// While a ledger replaces an account's tables (or a crash left that half done), the folder holds
+// old and new tables side by side: nothing is read, and the right password is not called wrong.
+// A table file that is a FIFO would block its reader for ever: it counts as missing.
+TEST_F(QueryServerTest, AHalfSwappedAccountOrAFifoTableOpensNothing)
+{
+    const QString journal = account.folder() + Paths::swapJournalName();
+    ASSERT_TRUE(writeFileBytes(journal, "1\t销售详细.edb\n"));
+    driver.enter(1);
+    const QStringList login = driver.request(1, request(u"登录"));
+    ASSERT_EQ(login.size(), 2) << login.join('|').toStdString();
+    EXPECT_TRUE(login[0].contains(u"正在被替换")) << login[0].toStdString();
+    EXPECT_EQ(login[1], "send 1 程序正忙丨");
+    const QStringList query = driver.request(1, request(u"进货客户查看"));
+    EXPECT_EQ(query.value(query.size() - 1), "send 1 操作失败丨");
+    EXPECT_FALSE(server.isBusy());
+    ASSERT_TRUE(QFile::remove(journal));
+
+    const QString sales = Paths::tablePath(account.folder(), TableId::SalesDetail);
+    ASSERT_TRUE(QFile::rename(sales, sales + ".saved"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sales).constData(), 0600), 0);
+    EXPECT_EQ(driver.request(1, request(u"登录")), QStringList{"send 1 密码错误丨"});
+    EXPECT_EQ(driver.request(1, request(u"金额客户销量排行")), QStringList{"send 1 操作失败丨"});
+    ASSERT_TRUE(QFile::remove(sales));
+    ASSERT_TRUE(QFile::rename(sales + ".saved", sales));
+
     EXPECT_EQ(driver.request(1, request(u"登录")).value(1), "send 1 登录成功丨");
 }
 

@@ -125,36 +125,46 @@ TEST_F(QueryServerWorkTest, WorkOfAClientThatHasGoneIsDropped)
     driver.enter(1);
     driver.enter(2);
 
-    // A login whose client leaves while its tables open gets nothing, and logs nothing.
+    // A login whose client leaves while its tables are checked gets nothing, and logs nothing.
     driver.request(1, request(u"登录"));
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 2);
     EXPECT_EQ(driver.leave(1), QStringList{"log   客户离开"});
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
 
-    // A query whose client leaves while its tables open frees the server without a blink.
-    driver.request(2, request(u"进货客户查看"));
+    // A query whose client leaves while its password is checked: the server never was busy.
+    driver.request(2, request(u"进货客户查看", u"错误"));
+    EXPECT_FALSE(server.isBusy());
+    EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 1) << "the password is checked on 进货详细 alone";
+    EXPECT_EQ(driver.leave(2), QStringList{"log   客户离开"});
+    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
+
+    // A query whose client leaves while its tables open frees the server without a blink. The
+    // login above showed the password right for the two detail tables, so the query is busy at
+    // once; the directories are still to be checked.
+    driver.enter(5);
+    driver.request(5, request(u"进货客户查看"));
     EXPECT_TRUE(server.isBusy());
     EXPECT_FALSE(server.holdsTables());
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 3) << "at most three derivations at a time";
-    EXPECT_EQ(driver.leave(2), QStringList{"log   客户离开"});
+    EXPECT_EQ(driver.leave(5), QStringList{"log   客户离开"});
     EXPECT_FALSE(server.isBusy());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList()) << "the fourth table is never opened";
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 0);
-    EXPECT_EQ(driver.runs, 5);
+    EXPECT_EQ(driver.runs, 6);
 
     // A query whose client leaves while its rows are computed: the computation that runs is
     // finished and dropped, and one that has not started never starts.
     driver.enter(3);
     driver.enter(4);
     driver.request(3, request(u"数量客户销量排行"));
-    for (int i = 0; i < 4; ++i)
+    while (driver.heldWork(Kind::KeyDerivation) > 0)
         driver.finishWork(Kind::KeyDerivation);
     EXPECT_EQ(driver.heldWork(Kind::Computation), 1);
     EXPECT_EQ(driver.leave(3), (QStringList{"log   客户离开", "blink off"}));
     driver.request(4, request(u"数量客户销量排行"));
-    for (int i = 0; i < 4; ++i)
+    while (driver.heldWork(Kind::KeyDerivation) > 0)
         driver.finishWork(Kind::KeyDerivation);
     EXPECT_EQ(driver.heldWork(Kind::Computation), 1) << "one computation at a time";
     EXPECT_EQ(driver.leave(4), (QStringList{"log   客户离开", "blink off"}));
@@ -165,96 +175,198 @@ TEST_F(QueryServerWorkTest, WorkOfAClientThatHasGoneIsDropped)
     EXPECT_FALSE(server.isBusy());
 }
 
-TEST_F(QueryServerWorkTest, AQueryIsRefusedWhileAnotherOpensItsTables)
+// A query's password is checked before it makes the server busy: queries with wrong passwords
+// waiting for their derivations leave the server free for a right one, whose password a login
+// showed right, and are told "操作失败丨" as before. Only a query that is busy refuses others.
+TEST_F(QueryServerWorkTest, AWrongPasswordNeverMakesTheServerBusy)
+{
+    QueryServer server(account.paths(), 10);
+    ProtocolDriver driver(server);
+    driver.enter(9, "shop");
+    ASSERT_EQ(driver.request(9, request(u"登录")).value(1), "send 9 登录成功丨");
+    const int runsAfterLogin = driver.runs;
+    EXPECT_EQ(runsAfterLogin, 2);
+
+    driver.holdWork(Kind::KeyDerivation);
+    driver.enter(1, "flood");
+    driver.enter(2, "flood");
+    driver.enter(3, "shop");
+    driver.enter(4, "shop");
+    EXPECT_EQ(driver.request(1, request(u"进货客户查看", u"错误")), QStringList());
+    EXPECT_EQ(driver.request(2, request(u"销售客户查看", u"错误")), QStringList());
+    EXPECT_FALSE(server.isBusy());
+    EXPECT_EQ(driver.request(3, request(u"进货客户查看")), QStringList());
+    EXPECT_TRUE(server.isBusy()) << "the password is known: the query is busy at once";
+    EXPECT_EQ(driver.request(4, request(u"进货客户查看")), QStringList{"send 4 程序正忙丨"});
+
+    QStringList lines;
+    while (driver.heldWork(Kind::KeyDerivation) > 0)
+        lines += driver.finishWork(Kind::KeyDerivation);
+    EXPECT_TRUE(lines.contains("send 1 操作失败丨"));
+    EXPECT_TRUE(lines.contains("send 2 操作失败丨"));
+    EXPECT_TRUE(lines.contains("send 3 清空丨"));
+    // Two wrong checks; the query's four opens (the directories' checks are learnt too) and its
+    // computation.
+    EXPECT_EQ(driver.runs - runsAfterLogin, 2 + 4 + 1);
+    EXPECT_EQ(driver.finish().last(), "blink off");
+    EXPECT_FALSE(server.isBusy());
+
+    // The next query with that password derives only the two keys it reads with.
+    const int runsBefore = driver.runs;
+    driver.request(4, request(u"进货客户查看"));
+    EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 2);
+    while (driver.heldWork(Kind::KeyDerivation) > 0)
+        driver.finishWork(Kind::KeyDerivation);
+    EXPECT_EQ(driver.runs - runsBefore, 2 + 1) << "and the computation";
+    EXPECT_EQ(driver.finish().last(), "blink off");
+}
+
+// A right query whose password this server has not seen waits for its check like a login, and
+// is busy only once the check has passed; a query that began meanwhile makes it "程序正忙丨".
+TEST_F(QueryServerWorkTest, AQueryWhoseCheckEndsWhileAnotherRunsIsRefused)
 {
     QueryServer server(account.paths(), 10);
     ProtocolDriver driver(server);
     driver.holdWork(Kind::KeyDerivation);
-    driver.enter(1);
-    driver.enter(2);
-    EXPECT_EQ(driver.request(1, request(u"进货客户查看", u"错误")), QStringList());
-    EXPECT_EQ(driver.request(2, request(u"进货客户查看")), QStringList{"send 2 程序正忙丨"});
+    driver.enter(1, "a");
+    driver.enter(2, "b");
+    driver.request(1, request(u"进货客户查看"));
+    driver.request(2, request(u"销售客户查看"));
+    EXPECT_FALSE(server.isBusy());
+    EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 2);
+    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
+    EXPECT_TRUE(server.isBusy()) << "query 1 has its password checked";
+    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList{"send 2 程序正忙丨"});
     QStringList lines;
     while (driver.heldWork(Kind::KeyDerivation) > 0)
         lines += driver.finishWork(Kind::KeyDerivation);
-    EXPECT_EQ(lines, QStringList{"send 1 操作失败丨"});
-    EXPECT_FALSE(server.isBusy());
+    EXPECT_EQ(lines.value(2), "send 1 清空丨");
 }
 
 TEST_F(QueryServerWorkTest, AQuerysTablesOpenBeforeWaitingLogins)
 {
     QueryServer server(account.paths(), 10);
     ProtocolDriver driver(server);
+    driver.enter(8, "shop");
+    ASSERT_EQ(driver.request(8, request(u"登录")).value(1), "send 8 登录成功丨");
     driver.holdWork(Kind::KeyDerivation);
-    constexpr ConnectionId Logins = QueryServer::MaxWaitingLogins;
+    constexpr ConnectionId Logins = QueryServer::MaxWaitingChecksPerSender;
     for (ConnectionId c = 1; c <= Logins; ++c) {
-        driver.enter(c);
-        driver.request(c, request(u"登录"));
+        driver.enter(c, "flood");
+        driver.request(c, request(u"登录", u"错误"));
     }
-    driver.enter(9);
+    driver.enter(9, "shop");
     driver.request(9, request(u"进货客户查看"));
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 3);
     QStringList lines;
-    for (int i = 0; i < 8 && !lines.contains("send 9 清空丨"); ++i)
+    for (int i = 0; i < 12 && !lines.contains("send 9 清空丨"); ++i)
         lines += driver.finishWork(Kind::KeyDerivation);
     EXPECT_TRUE(lines.contains("send 9 清空丨"));
-    EXPECT_EQ(lines.count("send 1 登录成功丨") + lines.count("send 2 登录成功丨"), 1)
+    EXPECT_EQ(lines.filter("密码错误丨").size(), 1)
         << "only the derivations already out when the query came finished before it";
     while (driver.heldWork(Kind::KeyDerivation) > 0)
         lines += driver.finishWork(Kind::KeyDerivation);
     for (ConnectionId c = 1; c <= Logins; ++c)
-        EXPECT_TRUE(lines.contains(QStringLiteral("send %1 登录成功丨").arg(c))) << c;
+        EXPECT_TRUE(lines.contains(QStringLiteral("send %1 密码错误丨").arg(c))) << c;
     EXPECT_EQ(driver.mostDerivationsOut, QueryServer::MaxKeyDerivations);
 }
 
-// Wrong logins held at their key derivations fill the places; a login beyond them is told
-// "程序正忙丨" at once and costs no derivation, while what needs no derivation is answered as
-// before and a query still opens its tables first.
-TEST_F(QueryServerWorkTest, LoginsBeyondTheWaitingPlacesAreToldTheServerIsBusy)
+// Wrong logins held at their key derivations fill the places of their sender, then all places;
+// a request beyond them is told "程序正忙丨" at once and costs no derivation, while what needs no
+// derivation is answered as before: a malformed or unknown login, and a right password this
+// server has seen right. A query whose password is known goes to its tables at once.
+TEST_F(QueryServerWorkTest, RequestsBeyondTheWaitingPlacesAreToldTheServerIsBusy)
 {
-    constexpr int Places = QueryServer::MaxWaitingLogins;
+    constexpr int PerSender = QueryServer::MaxWaitingChecksPerSender;
+    constexpr int Places = QueryServer::MaxWaitingChecks;
+    static_assert(Places == 2 * PerSender);
     QueryServer server(account.paths(), 10, computation.function());
     ProtocolDriver driver(server);
+    driver.enter(100, "shop");
+    ASSERT_EQ(driver.request(100, request(u"登录")).value(1), "send 100 登录成功丨");
     driver.holdWork(Kind::KeyDerivation);
-    for (ConnectionId c = 1; c <= Places + 3; ++c)
-        driver.enter(c);
-    for (ConnectionId c = 1; c <= Places; ++c)
+
+    for (ConnectionId c = 1; c <= PerSender + 1; ++c) {
+        driver.enter(c, "a");
+        driver.enter(10 + c, "b");
+        driver.enter(20 + c, "shop");
+    }
+    for (ConnectionId c = 1; c <= PerSender; ++c)
         EXPECT_EQ(driver.request(c, request(u"登录", u"错误")), QStringList()) << c;
-    EXPECT_EQ(server.waitingLogins(), Places);
+    EXPECT_EQ(server.waitingChecks(), PerSender);
+    const QString busyA = QStringLiteral("send %1 程序正忙丨").arg(PerSender + 1);
+    EXPECT_EQ(driver.request(PerSender + 1, request(u"登录", u"错误")), QStringList{busyA}) << "the sender's share is taken";
+    EXPECT_EQ(driver.request(PerSender + 1, request(u"金额客户销量排行", u"错误")), QStringList{busyA});
+    EXPECT_EQ(driver.sentBytes.last(), QByteArray::fromHex("B3CCD0F2D5FDC3A6D8AD"));
+    for (ConnectionId c = 11; c < 11 + PerSender; ++c)
+        EXPECT_EQ(driver.request(c, request(u"登录", u"错误")), QStringList()) << c;
+    EXPECT_EQ(server.waitingChecks(), Places);
     const int runsBefore = driver.runs;
 
-    ASSERT_EQ(driver.request(Places + 1, request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 1)});
-    EXPECT_EQ(driver.sentBytes.last(), QByteArray::fromHex("B3CCD0F2D5FDC3A6D8AD"));
-    EXPECT_EQ(driver.request(Places + 1, u"登录"), QStringList{QStringLiteral("send %1 登录失败丨").arg(Places + 1)});
-    EXPECT_EQ(driver.request(Places + 1, u"登录丨没有的帐号丨x"), QStringList{QStringLiteral("send %1 密码错误丨").arg(Places + 1)});
-    EXPECT_EQ(driver.runs, runsBefore) << "nothing refused was queued";
-    EXPECT_EQ(server.waitingLogins(), Places);
+    // All places taken: a login or query that needs a derivation is told so at once.
+    EXPECT_EQ(driver.request(21, request(u"登录", u"别的")), QStringList{"send 21 程序正忙丨"});
+    EXPECT_EQ(driver.request(21, u"登录"), QStringList{"send 21 登录失败丨"});
+    EXPECT_EQ(driver.request(21, u"登录丨没有的帐号丨x"), QStringList{"send 21 密码错误丨"});
+    EXPECT_EQ(driver.request(22, request(u"登录")), linesFor(LoginSucceeded, 22)) << "a password known right";
+    EXPECT_EQ(driver.runs, runsBefore) << "nothing refused or known was queued";
+    EXPECT_EQ(server.waitingChecks(), Places);
 
-    // A query is not a login: it is let in, and its opens go before the waiting logins'.
-    EXPECT_EQ(driver.request(Places + 2, request(u"进货客户查看")), QStringList());
+    // The known password's query is busy at once and its opens go before the waiting logins'.
+    EXPECT_EQ(driver.request(23, request(u"进货客户查看")), QStringList());
+    EXPECT_TRUE(server.isBusy());
     QStringList lines;
-    while (!lines.contains(QStringLiteral("send %1 清空丨").arg(Places + 2)))
+    while (!lines.contains("send 23 清空丨"))
         lines += driver.finishWork(Kind::KeyDerivation);
-    EXPECT_EQ(lines.filter("密码错误丨").size(), 1) << "the derivations already out finish first";
+    EXPECT_EQ(lines.filter("密码错误丨").size(), 1) << "only the derivations already out finish first";
 
     // Each answer gives its place back.
     while (driver.heldWork(Kind::KeyDerivation) > 0)
         lines += driver.finishWork(Kind::KeyDerivation);
     EXPECT_EQ(lines.filter("密码错误丨").size(), Places);
-    EXPECT_EQ(server.waitingLogins(), 0);
-    EXPECT_EQ(driver.request(Places + 3, request(u"登录")), QStringList());
-    EXPECT_EQ(server.waitingLogins(), 1);
+    EXPECT_EQ(server.waitingChecks(), 0);
+    EXPECT_EQ(driver.request(PerSender + 1, request(u"登录", u"错误")), QStringList());
+    EXPECT_EQ(server.waitingChecks(), 1);
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
-    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), linesFor(LoginSucceeded, Places + 3));
-    EXPECT_EQ(server.waitingLogins(), 0);
+    EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList{QStringLiteral("send %1 密码错误丨").arg(PerSender + 1)});
+    EXPECT_EQ(server.waitingChecks(), 0);
+}
+
+// The waiting derivations go by turns of senders: one sender's pile delays another's next
+// derivation by at most one of its own.
+TEST_F(QueryServerWorkTest, WaitingDerivationsGoByTurnsOfSenders)
+{
+    QueryServer server(account.paths(), 10);
+    ProtocolDriver driver(server);
+    driver.holdWork(Kind::KeyDerivation);
+    // Three logins of "a" (six derivations), then one of "b" and one query check of "c".
+    for (ConnectionId c = 1; c <= 3; ++c) {
+        driver.enter(c, "a");
+        driver.request(c, request(u"登录", u"错误"));
+    }
+    driver.enter(4, "b");
+    driver.request(4, request(u"登录", u"错误"));
+    driver.enter(5, "c");
+    driver.request(5, request(u"进货客户查看", u"错误"));
+    ASSERT_EQ(server.workOut(Kind::KeyDerivation), 3); // a1, a1, a2 were handed out at once
+
+    QStringList answers;
+    while (driver.heldWork(Kind::KeyDerivation) > 0) {
+        for (const QString &line : driver.finishWork(Kind::KeyDerivation)) {
+            if (line.startsWith("send"))
+                answers << line;
+        }
+    }
+    // Then by turns of "a", "b" and "c": "c"'s check and "b"'s login before "a"'s later ones.
+    EXPECT_EQ(answers, (QStringList{"send 1 密码错误丨", "send 5 操作失败丨", "send 2 密码错误丨", "send 4 密码错误丨",
+                                    "send 3 密码错误丨"}));
 }
 
 // A client that leaves gives its login's place back as soon as none of its derivations is still
 // out; one that is out keeps the place until it returns, so that the derivations running never
-// outnumber the places.
+// outnumber the places. All from one sender: its share is the bound here.
 TEST_F(QueryServerWorkTest, ALeavingClientGivesItsPlaceBackWhenNoDerivationOfItRuns)
 {
-    constexpr int Places = QueryServer::MaxWaitingLogins;
+    constexpr int Places = QueryServer::MaxWaitingChecksPerSender;
     QueryServer server(account.paths(), 10);
     ProtocolDriver driver(server);
     driver.holdWork(Kind::KeyDerivation);
@@ -265,23 +377,23 @@ TEST_F(QueryServerWorkTest, ALeavingClientGivesItsPlaceBackWhenNoDerivationOfItR
     driver.request(1, request(u"登录", u"错误"));
     for (ConnectionId c = 2; c <= Places - 2; ++c)
         driver.request(c, request(u"登录", u"错误"));
-    ASSERT_EQ(server.waitingLogins(), Places - 1);
+    ASSERT_EQ(server.waitingChecks(), Places - 1);
     ASSERT_EQ(server.workOut(Kind::KeyDerivation), QueryServer::MaxKeyDerivations);
 
     // Connection Places - 1 leaves with both opens queued: its place is free at once.
     driver.request(Places - 1, request(u"登录", u"错误"));
-    EXPECT_EQ(server.waitingLogins(), Places);
+    EXPECT_EQ(server.waitingChecks(), Places);
     driver.leave(Places - 1);
-    EXPECT_EQ(server.waitingLogins(), Places - 1);
+    EXPECT_EQ(server.waitingChecks(), Places - 1);
 
     // Connection 1 leaves with three opens out (its first login's two, its second's first).
     driver.request(Places, request(u"登录", u"错误"));
     ASSERT_EQ(driver.request(Places + 1, request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 1)});
     driver.leave(1);
-    EXPECT_EQ(server.waitingLogins(), Places) << "both of its logins have a derivation out";
+    EXPECT_EQ(server.waitingChecks(), Places) << "both of its logins have a derivation out";
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
-    EXPECT_EQ(server.waitingLogins(), Places - 1) << "the first login's opens have all returned";
+    EXPECT_EQ(server.waitingChecks(), Places - 1) << "the first login's opens have all returned";
     EXPECT_EQ(driver.request(Places + 1, request(u"登录")), QStringList());
     EXPECT_EQ(driver.request(Places + 2, request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 2)});
 
@@ -290,7 +402,7 @@ TEST_F(QueryServerWorkTest, ALeavingClientGivesItsPlaceBackWhenNoDerivationOfItR
         lines += driver.finishWork(Kind::KeyDerivation);
     EXPECT_TRUE(lines.contains(QStringLiteral("send %1 登录成功丨").arg(Places + 1)));
     EXPECT_EQ(lines.filter("send 1 ").size(), 0);
-    EXPECT_EQ(server.waitingLogins(), 0);
+    EXPECT_EQ(server.waitingChecks(), 0);
     EXPECT_LE(driver.mostDerivationsOut, QueryServer::MaxKeyDerivations);
 }
 
@@ -370,21 +482,30 @@ TEST_F(QueryServerTimingTest, TheComputationRunsDuringTheFirstWait)
     }
 }
 
+// A login during a ranking's computation is answered without waiting for it: at once when the
+// query's opens have shown its password right, and in its own derivation time when they cannot
+// tell (a wrong password).
 TEST_F(QueryServerTimingTest, ALoginDuringATwoSecondRankingIsAnsweredInItsOwnDerivationTime)
 {
     computationMs = 2000;
     host.enter(0, 1);
     host.request(0, 1, request(u"数量客户销量排行"));
-    // The query's four tables open in two rounds of three; its computation runs from 100 ms to
-    // 2100 ms.
+    // The query's password is checked on 进货详细 (50 ms), its three other tables open side by
+    // side (100 ms); its computation runs from 100 ms to 2100 ms.
     host.enter(300, 2);
     host.request(300, 2, request(u"登录"));
+    host.enter(400, 3);
+    host.request(400, 3, request(u"登录", u"错误"));
     host.run();
 
     const auto login = host.writtenTo(2);
     ASSERT_EQ(login.size(), 1u);
     EXPECT_EQ(login[0].text, "登录成功丨");
-    EXPECT_EQ(login[0].atMs, 300 + DerivationMs) << "both tables open side by side";
+    EXPECT_EQ(login[0].atMs, 300) << "the query's opens showed the password right";
+    const auto wrong = host.writtenTo(3);
+    ASSERT_EQ(wrong.size(), 1u);
+    EXPECT_EQ(wrong[0].text, "密码错误丨");
+    EXPECT_EQ(wrong[0].atMs, 400 + DerivationMs) << "both tables are checked side by side";
     EXPECT_EQ(host.writtenTo(1).back().text, "下载完成丨");
 }
 
@@ -393,7 +514,7 @@ TEST_F(QueryServerTimingTest, AHundredLoginsDuringAReplyLeaveItsSpacingAlone)
     host.enter(0, 1);
     host.request(0, 1, request(u"进货客户查看"));
     constexpr int Logins = 100;
-    constexpr int Places = QueryServer::MaxWaitingLogins;
+    constexpr int Places = QueryServer::MaxWaitingChecksPerSender;
     for (int i = 0; i < Logins; ++i) {
         host.enter(700, ConnectionId(100 + i));
         host.request(700, ConnectionId(100 + i), request(u"登录", i % 2 ? u"错误" : u"密码123"));
@@ -406,18 +527,23 @@ TEST_F(QueryServerTimingTest, AHundredLoginsDuringAReplyLeaveItsSpacingAlone)
         EXPECT_EQ(g[i].ms, i == 3 ? 2 * Spacing : Spacing) << g[i].to.toStdString();
     EXPECT_EQ(host.mostDerivationsOut, QueryServer::MaxKeyDerivations);
 
-    // The first logins take the places and are answered as each completes, three derivations at a
-    // time, two per login; every later one is told at once that the server is busy.
+    // The right password, shown right by the query's opens, is answered at once. The first wrong
+    // logins take their sender's places and are answered as each completes, three derivations
+    // at a time, two per login; every later one is told at once that the server is busy.
     std::vector<qint64> answers;
     for (int i = 0; i < Logins; ++i) {
+        SCOPED_TRACE(i);
         const auto reply = host.writtenTo(ConnectionId(100 + i));
-        ASSERT_EQ(reply.size(), 1u) << i;
-        if (i < Places) {
-            EXPECT_EQ(reply[0].text, i % 2 ? "密码错误丨" : "登录成功丨");
+        ASSERT_EQ(reply.size(), 1u);
+        if (i % 2 == 0) {
+            EXPECT_EQ(reply[0].text, "登录成功丨");
+            EXPECT_EQ(reply[0].atMs, 700);
+        } else if (i / 2 < Places) {
+            EXPECT_EQ(reply[0].text, "密码错误丨");
             answers.push_back(reply[0].atMs - 700);
         } else {
-            EXPECT_EQ(reply[0].text, "程序正忙丨") << i;
-            EXPECT_EQ(reply[0].atMs, 700) << i;
+            EXPECT_EQ(reply[0].text, "程序正忙丨");
+            EXPECT_EQ(reply[0].atMs, 700);
         }
     }
     EXPECT_EQ(answers.front(), DerivationMs);
@@ -425,33 +551,80 @@ TEST_F(QueryServerTimingTest, AHundredLoginsDuringAReplyLeaveItsSpacingAlone)
     EXPECT_TRUE(std::is_sorted(answers.begin(), answers.end()));
 }
 
-// A login sent while a burst of wrong logins for the same account waits: answered at once when
-// the places are taken, and otherwise within the derivations of the places ahead of it and of a
-// query's four opens, whatever the size of the burst.
+// A login sent from the shop while a burst of wrong logins from elsewhere waits: the burst holds
+// at most its sender's share of the places, so the login is let in and answered within the
+// derivations of the places and of a query's opens, whatever the size of the burst.
 TEST_F(QueryServerTimingTest, ALoginDuringABurstOfWrongLoginsIsAnsweredWithinTheRoundsOfThePlaces)
 {
-    constexpr int Places = QueryServer::MaxWaitingLogins;
+    constexpr int Places = QueryServer::MaxWaitingChecks;
     const qint64 worstMs = (2 * Places + 4 + QueryServer::MaxKeyDerivations - 1) / QueryServer::MaxKeyDerivations * DerivationMs;
-    for (const int burst : {Places - 1, 60}) {
+    for (const int burst : {2, 60}) {
         SCOPED_TRACE(burst);
         QueryServer server(account.paths(), Spacing, computation.function());
         VirtualHost host(server);
         host.workMs = [](Kind) { return DerivationMs; };
         for (int i = 0; i < burst; ++i) {
-            host.enter(0, ConnectionId(100 + i));
+            host.enter(0, ConnectionId(100 + i), "flood");
             host.request(0, ConnectionId(100 + i), request(u"登录", u"错误"));
         }
-        host.enter(1, 1);
-        host.request(1, 1, request(u"进货客户查看")); // its opens go first
-        host.enter(2, 2);
+        host.enter(1, 1, "shop");
+        host.request(1, 1, request(u"进货客户查看"));
+        host.enter(2, 2, "shop");
         host.request(2, 2, request(u"登录"));
         host.run();
 
         const auto reply = host.writtenTo(2);
         ASSERT_EQ(reply.size(), 1u);
-        EXPECT_EQ(reply[0].text, burst < Places ? "登录成功丨" : "程序正忙丨");
+        EXPECT_EQ(reply[0].text, "登录成功丨");
         EXPECT_LE(reply[0].atMs - 2, worstMs);
         EXPECT_EQ(host.writtenTo(1).back().text, "下载完成丨");
+    }
+}
+
+// Floods of wrong queries and wrong logins from the very address of a client that logged in
+// before: every right query and login of that client gets its real answer.
+TEST_F(QueryServerTimingTest, FloodsOfWrongPasswordsLeaveAKnownClientItsAnswers)
+{
+    constexpr qint64 RoundMs = 4000;
+    constexpr int Rounds = 10;
+    QueryServer server(account.paths(), Spacing, computation.function());
+    VirtualHost host(server);
+    host.workMs = [](Kind kind) { return kind == Kind::KeyDerivation ? DerivationMs : 0; };
+    host.enter(0, 1, "shop");
+    host.request(0, 1, request(u"登录"));
+
+    ConnectionId next = 1000;
+    for (qint64 at = 100; at < Rounds * RoundMs; at += 100) {
+        for (int i = 0; i < 4; ++i) {
+            host.enter(at, ++next, "shop");
+            host.request(at, next, request(i % 2 ? u"进货客户查看" : u"金额鞋底销量排行", u"错误"));
+        }
+        for (int i = 0; i < 30; ++i) {
+            host.enter(at, ++next, "shop");
+            host.request(at, next, request(u"登录", u"错误"));
+        }
+    }
+    for (int round = 0; round < Rounds; ++round) {
+        const auto query = ConnectionId(10 + 2 * round);
+        const auto login = query + 1;
+        host.enter(round * RoundMs + 205, query, "shop");
+        host.request(round * RoundMs + 205, query, request(u"进货客户查看"));
+        host.enter(round * RoundMs + 3005, login, "shop");
+        host.request(round * RoundMs + 3005, login, request(u"登录"));
+    }
+    host.run();
+
+    ASSERT_EQ(host.writtenTo(1).size(), 1u);
+    EXPECT_EQ(host.writtenTo(1)[0].text, "登录成功丨");
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const auto query = host.writtenTo(ConnectionId(10 + 2 * round));
+        ASSERT_EQ(query.size(), 5u);
+        EXPECT_EQ(query.front().text, "清空丨");
+        EXPECT_EQ(query.back().text, "下载完成丨");
+        const auto login = host.writtenTo(ConnectionId(11 + 2 * round));
+        ASSERT_EQ(login.size(), 1u);
+        EXPECT_EQ(login[0].text, "登录成功丨");
     }
 }
 

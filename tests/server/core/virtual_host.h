@@ -34,9 +34,9 @@ public:
     std::function<qint64(ServerWork::Kind)> workMs = [](ServerWork::Kind) { return 0; };
 
     // Client events at a time of the test's choosing.
-    void enter(qint64 atMs, ConnectionId c)
+    void enter(qint64 atMs, ConnectionId c, const QString &sender = {})
     {
-        at(atMs, [this, c] { take(m_server.clientEntered(c)); });
+        at(atMs, [this, c, sender] { take(m_server.clientEntered(c, sender)); });
     }
     void request(qint64 atMs, ConnectionId c, QString text)
     {
@@ -92,6 +92,7 @@ private:
                 });
                 break;
             case ServerAction::Kind::Disconnect:
+            case ServerAction::Kind::Drop:
             case ServerAction::Kind::Log:
             case ServerAction::Kind::StartBlink:
             case ServerAction::Kind::StopBlink:

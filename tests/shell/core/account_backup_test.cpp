@@ -1,8 +1,11 @@
 #include "shell/core/account_backup.h"
 
 #include "account_files.h"
+#include "raw_table_files.h"
 
 #include "common/store/ini_file.h"
+#include "tests/support/fifo_watchdog.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <zip.h>
 
@@ -11,6 +14,20 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The names of an archive's entries.
+QStringList archiveNames(const QString &path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+    zip_discard(archive);
+    return names;
+}
 
 TEST(BackupNamesTest, ArchiveNameAndPath)
 {
@@ -35,7 +52,7 @@ TEST(BackupNamesTest, ArchiveNameAndPath)
 
 class AccountBackupTest : public AccountFilesTest {
 protected:
-    QString staging() const { return paths.tempFolder() + QStringLiteral("张三/"); }
+    QString staging() const { return paths.tempFolder(); }
     QString archive() const { return root.path() + QStringLiteral("/备份.zip"); }
 
     void backUp()
@@ -43,15 +60,7 @@ protected:
         ASSERT_EQ(saveBackupArchive(folder, staging(), archive()).result, ZipResult::Success);
     }
 
-    RestoreRequest request(const QString &pw = password()) const
-    {
-        RestoreRequest r;
-        r.archivePath = archive();
-        r.targetFolder = folder;
-        r.stagingRoot = paths.tempFolder();
-        r.password = pw;
-        return r;
-    }
+    RestoreRequest request(const QString &pw = password()) const { return restoreRequest(archive(), folder, pw); }
 
     // Appends one more record to 销售详细, so that the account differs from its backup.
     void changeAccount()
@@ -64,26 +73,52 @@ protected:
 
     void expectNoStagingLeft()
     {
-        const QStringList left = QDir(paths.tempFolder()).entryList({QStringLiteral("restore-*")}, QDir::Dirs);
+        const QStringList left = QDir(paths.tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     }
 };
 
-TEST_F(AccountBackupTest, BackupAndRestoreRoundTripByteForByte)
+// What a folder's tables hold, read through the engine with `pw` (each record whole, its write
+// counter included), and its other files byte for byte: a restore re-encrypts the tables, so
+// their files differ from the archived ones while their records do not.
+QMap<QString, QByteArray> folderContents(const QString &where, const QString &pw)
 {
-    const auto atBackup = folderSnapshot(folder);
-    // A stale file of another run in the staging folder must not enter the archive.
-    ASSERT_TRUE(QDir().mkpath(staging()));
-    ASSERT_TRUE(writeFile(staging() + QStringLiteral("陈旧.edb"), "stale"));
+    QMap<QString, QByteArray> contents = folderSnapshot(where);
+    for (const TableId id : AllTables) {
+        const QString name = tableFileName(id);
+        if (!contents.contains(name))
+            continue;
+        auto opened = RecordTable::open(Paths::tablePath(where, id), pw, RecordTable::Access::ReadOnly);
+        QByteArray records = opened.table ? QByteArray("records:") : QByteArray("does not open");
+        if (opened.table) {
+            for (int n = 1; n <= opened.table->count(); ++n)
+                records += opened.table->read(n).bytes();
+        }
+        contents.insert(name, records);
+    }
+    return contents;
+}
+
+TEST_F(AccountBackupTest, BackupAndRestoreRoundTripRecordForRecord)
+{
+    const auto atBackup = folderContents(folder, password());
+    // A work folder a killed backup left must not enter the archive; it goes.
+    const QString stale = staging() + QStringLiteral("backup-00000000000000aa/");
+    ASSERT_TRUE(QDir().mkpath(stale));
+    ASSERT_TRUE(writeFile(stale + QStringLiteral("陈旧.edb"), "stale"));
     backUp();
-    EXPECT_FALSE(QFileInfo::exists(staging() + QStringLiteral("陈旧.edb")));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    expectNoStagingLeft();
+    QStringList archived = rawtable::tablesInArchive(archive()).keys();
+    archived.sort();
+    EXPECT_EQ(archived.size(), 6) << archived.join(u' ').toStdString();
 
     changeAccount();
-    ASSERT_NE(folderSnapshot(folder), atBackup);
+    ASSERT_NE(folderContents(folder, password()), atBackup);
     const RestoreOutcome out = restoreArchive(request());
     ASSERT_EQ(out.status, RestoreStatus::Restored);
     EXPECT_FALSE(out.emptyTablesWritten);
-    EXPECT_EQ(folderSnapshot(folder), atBackup);
+    EXPECT_EQ(folderContents(folder, password()), atBackup);
     EXPECT_EQ(openAll(folder, password()), TableError::None);
     expectNoStagingLeft();
 }
@@ -99,13 +134,14 @@ TEST_F(AccountBackupTest, AFailedCopyIsReportedAndNoArchiveIsWritten)
         EXPECT_EQ(out.failedCopy, backupFileNames()[i]);
         EXPECT_EQ(folderSnapshot(root.path()).value(QStringLiteral("备份.zip")), QByteArray("the good archive"));
     }
-    // A missing file is a failed copy too.
-    ASSERT_TRUE(QFile::remove(Paths::settingsPath(folder)));
-    EXPECT_EQ(saveBackupArchive(folder, staging(), archive()).failedCopy, QStringLiteral("程序配置.ini"));
+    // A missing table is a failed copy too.
+    const QString sales = Paths::tablePath(folder, TableId::SalesDetail);
+    ASSERT_TRUE(QFile::rename(sales, sales + QStringLiteral(".aside")));
+    EXPECT_EQ(saveBackupArchive(folder, staging(), archive()).failedCopy, QStringLiteral("销售详细.edb"));
+    ASSERT_TRUE(QFile::rename(sales + QStringLiteral(".aside"), sales));
 
     BackupFaults renameFails;
     renameFails.beforeRename = [] { return false; };
-    ASSERT_TRUE(writeFile(Paths::settingsPath(folder), "[数据备份]"));
     EXPECT_EQ(saveBackupArchive(folder, staging(), archive(), {}, renameFails).result, ZipResult::Failure);
     EXPECT_EQ(folderSnapshot(root.path()).value(QStringLiteral("备份.zip")), QByteArray("the good archive"));
 }
@@ -115,7 +151,7 @@ TEST_F(AccountBackupTest, AStagingFolderThatIsALinkIsReplacedNotFollowed)
     const QString elsewhere = root.path() + QStringLiteral("/别处/");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("keep.txt"), "keep"));
-    ASSERT_TRUE(QDir().mkpath(paths.tempFolder()));
+    ASSERT_TRUE(QDir().mkpath(paths.dataRoot()));
     ASSERT_TRUE(QFile::link(elsewhere, QDir::cleanPath(staging())));
     backUp();
     EXPECT_EQ(folderSnapshot(elsewhere).keys(), QStringList{QStringLiteral("keep.txt")});
@@ -189,13 +225,18 @@ TEST_F(AccountBackupTest, RefusedRestoresLeaveTheAccountExactlyAsItWas)
 
 TEST_F(AccountBackupTest, AnArchiveWithASettingsFileBeyondItsBoundIsRefused)
 {
-    // Six good tables and a settings file of mostly blanks, which deflates to almost nothing.
+    // Six good tables and a settings file of mostly blanks, which deflates to almost nothing, in
+    // an archive made elsewhere (the program's own backups leave such a file out).
     const QString settings = folder + QStringLiteral("程序配置.ini");
+    const QString elsewhere = root.path() + QStringLiteral("/别处/");
     for (const qint64 size : {IniFile::MaxBytes + 1, IniFile::MaxBytes}) {
         SCOPED_TRACE(size);
         const QByteArray keys = "[a]\r\nb=c\r\n";
-        ASSERT_TRUE(writeFile(settings, keys + QByteArray(size - keys.size(), ' ')));
-        backUp();
+        ASSERT_TRUE(QDir(elsewhere).removeRecursively() && QDir().mkpath(elsewhere));
+        for (const QString &name : backupFileNames())
+            ASSERT_TRUE(QFile::copy(folder + name, elsewhere + name));
+        ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("程序配置.ini"), keys + QByteArray(size - keys.size(), ' ')));
+        ASSERT_EQ(compressFolder(elsewhere, archive()), ZipResult::Success);
         ASSERT_LT(QFileInfo(archive()).size(), 64 * 1024);
         ASSERT_TRUE(writeFile(settings, keys));
         changeAccount();
@@ -212,6 +253,112 @@ TEST_F(AccountBackupTest, AnArchiveWithASettingsFileBeyondItsBoundIsRefused)
             EXPECT_EQ(QFileInfo(settings).size(), size);
         }
     }
+}
+
+// Every archive the program makes passes its own restore. A settings file that the program does
+// not read (beyond its bound, or a FIFO, which is never waited on) stays out of the manual and the
+// automatic backup alike, and a restore of such an archive keeps the account's settings file.
+TEST_F(AccountBackupTest, BackupsOfAnAccountWithoutAUsableSettingsFileRestore)
+{
+    const QString settings = Paths::settingsPath(folder);
+    const QByteArray keys = "[a]\r\nb=c\r\n";
+    const std::pair<const char *, std::function<bool()>> kinds[] = {
+        {"oversized", [&] { return writeFile(settings, keys + QByteArray(IniFile::MaxBytes, ' ')); }},
+        {"fifo", [&] { return FifoWatchdog::make(settings); }},
+    };
+    const std::pair<const char *, std::function<std::optional<bool>()>> writers[] = {
+        {"manual", [&]() -> std::optional<bool> {
+             const ManualBackupOutcome out = saveBackupArchive(folder, staging(), archive());
+             return out.result == ZipResult::Success ? std::optional(out.settingsLeftOut) : std::nullopt;
+         }},
+        {"automatic", [&]() -> std::optional<bool> {
+             return writeAutoBackupArchive(folder, archive()) == ZipResult::Success ? std::optional(true) : std::nullopt;
+         }},
+    };
+    for (const auto &[kind, make] : kinds) {
+        for (const auto &[writer, write] : writers) {
+            SCOPED_TRACE(testing::Message() << kind << " " << writer);
+            ASSERT_TRUE(make());
+            const FifoWatchdog watchdog(settings);
+            const auto atBackup = folderContents(folder, password());
+            const std::optional<bool> leftOut = write();
+            ASSERT_TRUE(leftOut);
+            EXPECT_TRUE(*leftOut);
+            EXPECT_FALSE(archiveNames(archive()).contains(QStringLiteral("程序配置.ini")));
+            EXPECT_TRUE(archiveNames(archive()).contains(QStringLiteral("销售详细.edb")));
+
+            changeAccount();
+            ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
+            EXPECT_EQ(folderContents(folder, password()), atBackup);
+            EXPECT_FALSE(watchdog.fired());
+        }
+    }
+}
+
+// A usable settings file goes into the backup as the program reads it; a missing one stays
+// missing, and its restore keeps the account's.
+TEST_F(AccountBackupTest, AMissingSettingsFileIsNoFailedCopy)
+{
+    ASSERT_TRUE(QFile::remove(Paths::settingsPath(folder)));
+    const ManualBackupOutcome out = saveBackupArchive(folder, staging(), archive());
+    ASSERT_EQ(out.result, ZipResult::Success);
+    EXPECT_FALSE(out.settingsLeftOut);
+    EXPECT_EQ(archiveNames(archive()).size(), 6);
+    ASSERT_TRUE(writeFile(Paths::settingsPath(folder), "[a]\r\nb=c\r\n"));
+    const auto before = folderContents(folder, password());
+    changeAccount();
+    ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
+    EXPECT_EQ(folderContents(folder, password()), before);
+}
+
+// A restore reads nothing that could hold it up: an archive path or a kept table of the account
+// that is a FIFO is refused at once.
+TEST_F(AccountBackupTest, FifosNeverHoldUpARestore)
+{
+    backUp();
+    RestoreRequest fifoArchive = request();
+    fifoArchive.archivePath = root.path() + QStringLiteral("/管道.zip");
+    ASSERT_TRUE(FifoWatchdog::make(fifoArchive.archivePath));
+    {
+        const FifoWatchdog watchdog(fifoArchive.archivePath);
+        EXPECT_EQ(restoreArchive(fifoArchive).status, RestoreStatus::BadArguments);
+        EXPECT_EQ(extractArchive(fifoArchive.archivePath, root.path(), restoreRules()).refusal, ExtractRefusal::NotAnArchive);
+        EXPECT_FALSE(watchdog.fired());
+    }
+
+    // An archive without 模具目录, restored over an account whose 模具目录 is a FIFO: the restore
+    // would keep that file, and must open it first.
+    const QString partial = root.path() + QStringLiteral("/部分/");
+    ASSERT_TRUE(QDir().mkpath(partial));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("销售详细.edb"), partial + QStringLiteral("销售详细.edb")));
+    ASSERT_EQ(compressFolder(partial, archive()), ZipResult::Success);
+    const QString molds = Paths::tablePath(folder, TableId::MoldDirectory);
+    ASSERT_TRUE(FifoWatchdog::make(molds));
+    const FifoWatchdog watchdog(molds);
+    const auto before = folderSnapshot(folder);
+    const RestoreOutcome out = restoreArchive(request());
+    EXPECT_EQ(out.status, RestoreStatus::TableDamaged);
+    EXPECT_EQ(out.table, TableId::MoldDirectory);
+    EXPECT_EQ(folderSnapshot(folder), before);
+    EXPECT_FALSE(watchdog.fired());
+    expectNoStagingLeft();
+}
+
+// A swap that a crash cut short and that cannot be settled (a file held by another program)
+// keeps the account as it is: no restore starts over its journal.
+TEST_F(AccountBackupTest, AnUnsettledSwapRefusesTheRestoreAtOnce)
+{
+    backUp();
+    ASSERT_TRUE(leaveUnsettledSwap(folder, QStringLiteral("销售详细.edb")));
+    const auto before = folderSnapshot(folder);
+
+    int reports = 0;
+    const RestoreOutcome out = restoreArchive(request(), [&](int, const QString &) { ++reports; });
+    EXPECT_EQ(out.status, RestoreStatus::EarlierSwapUnsettled);
+    EXPECT_EQ(out.entryName, QStringLiteral("销售详细.edb"));
+    EXPECT_EQ(reports, 0); // nothing was extracted
+    EXPECT_EQ(folderSnapshot(folder), before);
+    expectNoStagingLeft();
 }
 
 // A table of the archive whose fields are damaged is named; a wrong password still says so.
@@ -236,10 +383,41 @@ TEST_F(AccountBackupTest, ADamagedTableIsNotAWrongPassword)
     expectNoStagingLeft();
 }
 
+// A replacement that fails midway and cannot put an old table back is no "nothing changed": the
+// journal stays, and the next login puts the old tables back once the obstacle is gone.
+TEST_F(AccountBackupTest, AReplacementThatCannotBeUndoneSaysSo)
+{
+    backUp();
+    changeAccount();
+    const auto before = folderContents(folder, password());
+    QString obstacle;
+    const auto obstruct = [&](SwapStep step, int entry) {
+        if (step != SwapStep::SetAsideOld || entry != 1)
+            return FaultAction::Proceed;
+        // The first file is swapped: its new file can go nowhere (the work folder is gone), and its
+        // old one not back over what now stands in its place.
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("*.swap-old")}, QDir::Files);
+        EXPECT_EQ(aside.size(), 1);
+        obstacle = folder + aside.value(0).chopped(int(qstrlen(".swap-old")));
+        for (const QString &work : QDir(paths.tempFolder()).entryList({QStringLiteral("restore-*")}, QDir::Dirs))
+            EXPECT_TRUE(QDir(paths.tempFolder() + work).removeRecursively());
+        EXPECT_TRUE(QFile::remove(obstacle));
+        EXPECT_TRUE(QDir().mkpath(obstacle + QStringLiteral("/inside")));
+        return FaultAction::Fail;
+    };
+    EXPECT_EQ(restoreArchive(request(), {}, obstruct).status, RestoreStatus::SwapUnsettled);
+    EXPECT_TRUE(QFileInfo::exists(folder + Paths::swapJournalName()));
+    EXPECT_FALSE(recoverFileSwap(folder));
+
+    ASSERT_TRUE(QDir(obstacle).removeRecursively());
+    ASSERT_TRUE(recoverFileSwap(folder));
+    EXPECT_EQ(folderContents(folder, password()), before);
+}
+
 TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWhole)
 {
     backUp();
-    const auto backedUp = folderSnapshot(folder);
+    const auto backedUp = folderContents(folder, password());
     changeAccount();
     const auto before = folderSnapshot(folder);
     // Seven files replaced.
@@ -258,7 +436,7 @@ TEST_F(AccountBackupTest, AnInterruptedReplacementLeavesTheOldOrTheNewAccountWho
         }
     }
     ASSERT_EQ(restoreArchive(request()).status, RestoreStatus::Restored);
-    EXPECT_EQ(folderSnapshot(folder), backedUp);
+    EXPECT_EQ(folderContents(folder, password()), backedUp);
 }
 
 TEST_F(AccountBackupTest, ArchivesLackingTables)
@@ -277,14 +455,15 @@ TEST_F(AccountBackupTest, ArchivesLackingTables)
     ASSERT_EQ(out.status, RestoreStatus::Restored);
     EXPECT_FALSE(out.emptyTablesWritten);
     auto after = folderSnapshot(folder);
-    EXPECT_EQ(after.value(QStringLiteral("销售详细.edb")), folderSnapshot(partial).value(QStringLiteral("销售详细.edb")));
+    EXPECT_EQ(folderContents(folder, password()).value(QStringLiteral("销售详细.edb")),
+              folderContents(partial, password()).value(QStringLiteral("销售详细.edb")));
     after.remove(QStringLiteral("销售详细.edb"));
     auto expected = before;
     expected.remove(QStringLiteral("销售详细.edb"));
     EXPECT_EQ(after, expected);
 
     // Into an empty viewing folder: the five are written empty.
-    const QString view = paths.tempFolder();
+    const QString view = root.path() + QStringLiteral("/查看/");
     ASSERT_TRUE(QDir().mkpath(view));
     RestoreRequest r = request();
     r.targetFolder = view;

@@ -2,6 +2,7 @@
 
 #include "common/store/account.h"
 #include "common/store/paths.h"
+#include "shell/core/account_backup.h"
 #include "shell/core/account_setup.h"
 #include "shell/core/file_swap.h"
 
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 
 // Every file of a folder (hidden ones too) by name with its bytes; sub-folders by name with an
-// empty value. Two snapshots are equal when the folder is byte for byte the same.
+// empty value; FIFOs and devices by name and "|". Two snapshots are equal when the folder is byte for byte the same.
 inline QMap<QString, QByteArray> folderSnapshot(const QString &folder)
 {
     QMap<QString, QByteArray> files;
@@ -22,6 +23,8 @@ inline QMap<QString, QByteArray> folderSnapshot(const QString &folder)
         QFile file(info.absoluteFilePath());
         if (info.isDir())
             files.insert(info.fileName() + u'/', QByteArray());
+        else if (!info.isFile() && !info.isSymLink())
+            files.insert(info.fileName() + u'|', QByteArray()); // a FIFO or device: never opened
         else if (file.open(QIODevice::ReadOnly))
             files.insert(info.fileName(), file.readAll());
     }
@@ -74,6 +77,19 @@ protected:
                 ASSERT_EQ(table.append(values), TableError::None);
             }
         }
+    }
+
+    // A restore of `archive` into `target` with `pw`, its work folder in this data root's "temp",
+    // the restored tables keyed at the cheapest cost.
+    RestoreRequest restoreRequest(const QString &archive, const QString &target, const QString &pw = password()) const
+    {
+        RestoreRequest r;
+        r.archivePath = archive;
+        r.targetFolder = target;
+        r.stagingRoot = paths.tempFolder();
+        r.password = pw;
+        r.cost = KdfCost::minimal();
+        return r;
     }
 
     // Opens every table of `where` with `pw`; the first failure, or None.

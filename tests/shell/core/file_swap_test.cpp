@@ -1,6 +1,7 @@
 #include "shell/core/file_swap.h"
 
 #include "account_files.h"
+#include "tests/support/fifo_watchdog.h"
 
 #include <QTemporaryDir>
 
@@ -36,6 +37,12 @@ protected:
         return {{SwapStep::WriteJournal, -1}, {SwapStep::SetAsideOld, 0}, {SwapStep::PutNew, 0},
                 {SwapStep::SetAsideOld, 1},   {SwapStep::PutNew, 1},      {SwapStep::PutNew, 2},
                 {SwapStep::RemoveJournal, -1}};
+    }
+
+    // The folder as SetUp leaves it.
+    static QMap<QString, QByteArray> oldFolder()
+    {
+        return {{QStringLiteral("a.edb"), "old a"}, {QStringLiteral("b.edb"), "old b"}, {QStringLiteral("other.txt"), "kept"}};
     }
 
     static SwapFaultPoint faultAt(std::pair<SwapStep, int> where, FaultAction action)
@@ -111,13 +118,13 @@ TEST_F(FileSwapTest, RecoveryDeletesEveryLeftoverOfAKilledPreparation)
     const QStringList leftovers{
         QStringLiteral("a.edb.swap-new.tmp-0123456789abcdef"), QStringLiteral("销售详细.edb.swap-new.tmp-fedcba9876543210"),
         QStringLiteral("销售详细.edb.swap-new"),                QStringLiteral("c.ini.swap-new"),
-        fileSwapJournalName() + QStringLiteral(".aB3dE9"),    QStringLiteral("b.edb.swap-old"),
+        Paths::swapJournalName() + QStringLiteral(".aB3dE9"),    QStringLiteral("b.edb.swap-old"),
     };
     const QStringList strangers{
         QStringLiteral("a.edb.tmp-0123456789abcdef"),      // the table's own rewrite: the engine's to clear
         QStringLiteral("a.edb.swap-new.tmp-notmine"),      // not the engine's name
         QStringLiteral("a.edb.swap-new.tmp-0123456789ABCDEF"),
-        fileSwapJournalName() + QStringLiteral(".toolong"),
+        Paths::swapJournalName() + QStringLiteral(".toolong"),
         QStringLiteral("notes.swap-new.txt"),
     };
     for (const QString &name : leftovers + strangers)
@@ -146,10 +153,12 @@ TEST_F(FileSwapTest, APendingJournalKeepsEverythingItNeeds)
     // Something stands in b's place that the old file cannot be renamed over.
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("b.edb/inside")));
     const auto stuck = folderSnapshot(folder);
-    ASSERT_TRUE(stuck.contains(fileSwapJournalName()));
+    ASSERT_TRUE(stuck.contains(Paths::swapJournalName()));
     ASSERT_TRUE(stuck.contains(QStringLiteral("b.edb.swap-old")));
 
-    EXPECT_FALSE(recoverFileSwap(folder));
+    const SwapRecovery recovery = recoverFileSwap(folder);
+    EXPECT_FALSE(recovery);
+    EXPECT_EQ(recovery.stuckName, QStringLiteral("b.edb"));
     auto expected = stuck;
     // a went back before b failed; nothing was deleted.
     expected.remove(QStringLiteral("a.edb.swap-old"));
@@ -164,33 +173,86 @@ TEST_F(FileSwapTest, APendingJournalKeepsEverythingItNeeds)
     // Once the obstacle is gone the swap is undone and the leftovers follow.
     ASSERT_TRUE(QDir(folder + QStringLiteral("b.edb")).removeRecursively());
     ASSERT_TRUE(recoverFileSwap(folder));
-    const QMap<QString, QByteArray> settled = {{QStringLiteral("a.edb"), "old a"},
-                                               {QStringLiteral("b.edb"), "old b"},
-                                               {QStringLiteral("other.txt"), "kept"}};
-    EXPECT_EQ(folderSnapshot(folder), settled);
+    EXPECT_EQ(folderSnapshot(folder), oldFolder());
+}
+
+// A new file of a name the folder did not have before must go too; where it cannot, the swap
+// stays pending under that name.
+TEST_F(FileSwapTest, ANewFileThatCannotBeRemovedKeepsTheSwapPending)
+{
+    ASSERT_EQ(swapFiles(folder, entries, faultAt({SwapStep::RemoveJournal, -1}, FaultAction::Abandon)),
+              SwapResult::Abandoned);
+    // Something that no plain removal takes stands where the new c.ini went.
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("c.ini")));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("c.ini/inside")));
+
+    const SwapRecovery recovery = recoverFileSwap(folder);
+    EXPECT_FALSE(recovery);
+    EXPECT_EQ(recovery.stuckName, QStringLiteral("c.ini"));
+    EXPECT_TRUE(QFileInfo::exists(folder + Paths::swapJournalName()));
+
+    ASSERT_TRUE(QDir(folder + QStringLiteral("c.ini")).removeRecursively());
+    EXPECT_TRUE(recoverFileSwap(folder));
+    EXPECT_EQ(folderSnapshot(folder), oldFolder());
+}
+
+// A failed swap whose undo is refused in turn keeps its journal: the old file it set aside would
+// otherwise pass for a finished swap's leftover and be deleted by the next recovery.
+TEST_F(FileSwapTest, ARollBackThatCannotPutAnOldFileBackLeavesTheSwapPending)
+{
+    const auto before = folderSnapshot(folder);
+    const auto obstruct = [this](SwapStep step, int entry) {
+        if (step != SwapStep::SetAsideOld || entry != 1)
+            return FaultAction::Proceed;
+        // a's new file can go nowhere, and its old one not back over what now stands in a's place.
+        EXPECT_TRUE(QDir(staging).removeRecursively());
+        EXPECT_TRUE(QFile::remove(folder + QStringLiteral("a.edb")));
+        EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("a.edb/inside")));
+        return FaultAction::Fail;
+    };
+    EXPECT_EQ(swapFiles(folder, entries, obstruct), SwapResult::Unsettled);
+    EXPECT_EQ(folderSnapshot(folder).value(QStringLiteral("a.edb.swap-old")), QByteArray("old a"));
+    EXPECT_FALSE(recoverFileSwap(folder));
+    EXPECT_EQ(folderSnapshot(folder).value(QStringLiteral("a.edb.swap-old")), QByteArray("old a"));
+
+    ASSERT_TRUE(QDir(folder + QStringLiteral("a.edb")).removeRecursively());
+    ASSERT_TRUE(recoverFileSwap(folder));
+    EXPECT_EQ(folderSnapshot(folder), before);
 }
 
 TEST_F(FileSwapTest, AnUnreadableJournalKeepsTheFolderAsItIs)
 {
     ASSERT_EQ(swapFiles(folder, entries, faultAt({SwapStep::PutNew, 1}, FaultAction::Abandon)), SwapResult::Abandoned);
-    // The journal's place holds a folder: nothing says which old files to put back.
-    ASSERT_TRUE(QFile::rename(folder + fileSwapJournalName(), folder + QStringLiteral("saved-journal")));
-    ASSERT_TRUE(QDir().mkpath(folder + fileSwapJournalName() + QStringLiteral("/x")));
-    const auto before = folderSnapshot(folder);
-    EXPECT_FALSE(recoverFileSwap(folder));
-    EXPECT_EQ(folderSnapshot(folder), before);
+    ASSERT_TRUE(QFile::rename(folder + Paths::swapJournalName(), folder + QStringLiteral("saved-journal")));
+    // The journal's place holds a folder, or a FIFO that no program writes to (reading it would
+    // wait for ever): nothing says which old files to put back.
+    const std::function<bool(const QString &)> blockers[] = {
+        [](const QString &path) { return QDir().mkpath(path + QStringLiteral("/x")); },
+        [](const QString &path) { return FifoWatchdog::make(path); },
+    };
+    for (const auto &block : blockers) {
+        ASSERT_TRUE(block(folder + Paths::swapJournalName()));
+        const auto before = folderSnapshot(folder);
+        const FifoWatchdog watchdog(folder + Paths::swapJournalName());
+        const SwapRecovery recovery = recoverFileSwap(folder);
+        EXPECT_FALSE(watchdog.fired());
+        EXPECT_FALSE(recovery);
+        EXPECT_TRUE(recovery.stuckName.isEmpty());
+        EXPECT_EQ(folderSnapshot(folder), before);
+        ASSERT_TRUE(QDir(folder + Paths::swapJournalName()).removeRecursively() || QFile::remove(folder + Paths::swapJournalName()));
+    }
 }
 
 TEST_F(FileSwapTest, AJournalNamesOnlyFilesOfItsOwnFolder)
 {
     const QString outside = dir.path() + QStringLiteral("/outside.txt");
     ASSERT_TRUE(writeFile(outside, "keep me"));
-    ASSERT_TRUE(writeFile(folder + fileSwapJournalName(), "0\t../outside.txt\n0\tc.ini\n"));
+    ASSERT_TRUE(writeFile(folder + Paths::swapJournalName(), "0\t../outside.txt\n0\tc.ini\n"));
     ASSERT_TRUE(writeFile(folder + QStringLiteral("c.ini"), "new"));
     ASSERT_TRUE(recoverFileSwap(folder));
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("c.ini")));
-    EXPECT_FALSE(QFileInfo::exists(folder + fileSwapJournalName()));
+    EXPECT_FALSE(QFileInfo::exists(folder + Paths::swapJournalName()));
 }
 
 } // namespace

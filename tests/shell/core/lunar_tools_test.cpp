@@ -1,4 +1,5 @@
 #include "account_files.h"
+#include "lunar_tables.h"
 
 #include "common/store/account.h"
 #include "common/store/account_lock.h"
@@ -31,48 +32,32 @@ protected:
 
     QString sidePath() const { return paths.lunarSideTablePath(); }
 
-    static std::vector<FieldValue> salesValues(const QDate &date, const QString &party, const QString &code = {})
-    {
-        const TableLayout &layout = tableLayout(TableId::SalesDetail);
-        std::vector<FieldValue> values;
-        for (const FieldDef &field : layout.fields) {
-            if (field.type == FieldType::DateTime)
-                values.emplace_back(QDateTime(date, QTime(0, 0), Qt::UTC));
-            else if (field.name == fields::SystemCode)
-                values.emplace_back(code);
-            else if (field.name == fields::Party)
-                values.emplace_back(party);
-            else if (field.name == sizeFieldName(40))
-                values.emplace_back(QStringLiteral("7"));
-            else
-                values.emplace_back(QString());
-        }
-        return values;
-    }
-
     // The side table with one record per (date, party).
     std::unique_ptr<RecordTable> makeSide(const std::vector<std::pair<QDate, QString>> &records)
     {
-        if (RecordTable::create(sidePath(), emptyTableTemplate(TableId::SalesDetail), std::nullopt) != TableError::None)
-            return nullptr;
-        auto side = RecordTable::open(sidePath(), QString()).table;
+        std::vector<std::tuple<QDate, QString, QString>> coded;
         for (const auto &[date, party] : records)
-            EXPECT_EQ(side->append(salesValues(date, party, QStringLiteral("x"))), TableError::None);
-        return side;
+            coded.emplace_back(date, party, QStringLiteral("x"));
+        return makeLunarSalesTable(sidePath(), coded);
     }
 
     // A sales table in `dir` with one record per (date, party), their 系统编码 "1", "2", ...
     static std::unique_ptr<RecordTable> makeSales(const QTemporaryDir &dir,
                                                   const std::vector<std::pair<QDate, QString>> &records)
     {
-        const QString path = dir.path() + u"/销售详细.edb"_s;
-        if (RecordTable::create(path, emptyTableTemplate(TableId::SalesDetail), std::nullopt) != TableError::None)
-            return nullptr;
-        auto sales = RecordTable::open(path, QString()).table;
-        int code = 0;
+        std::vector<std::tuple<QDate, QString, QString>> coded;
         for (const auto &[date, party] : records)
-            EXPECT_EQ(sales->append(salesValues(date, party, QString::number(++code))), TableError::None);
-        return sales;
+            coded.emplace_back(date, party, QString::number(coded.size() + 1));
+        return makeLunarSalesTable(dir.path() + u"/销售详细.edb"_s, coded);
+    }
+
+    // The conversion of `records` of `sales` into the side table, which must exist.
+    LunarToolResult convert(const RecordTable &sales, const std::vector<int> &records,
+                            const LunarProgress &progress = {}) const
+    {
+        const std::optional<LunarToolResult> result = convertSalesToLunar(sidePath(), sales, records, progress);
+        EXPECT_TRUE(result);
+        return result.value_or(LunarToolResult{});
     }
 
     struct Row {
@@ -133,8 +118,8 @@ TEST_F(LunarToolsTest, MissingForeignAndProtectedSideTables)
 
 TEST_F(LunarToolsTest, ConversionCopiesTheListedRecordsAndRenumbersAll)
 {
-    // The sales table, its rows listed newest first; one row's record is gone and one record
-    // has no date.
+    // The sales table, its rows listed newest first; one row has no record, and one record's date
+    // field is empty, which the list shows as 1899年12月30日.
     QTemporaryDir accountDir;
     auto sales = makeSales(accountDir, {{QDate(2023, 1, 21), u"甲"_s},
                                         {QDate(2023, 3, 22), u"乙"_s},
@@ -143,64 +128,97 @@ TEST_F(LunarToolsTest, ConversionCopiesTheListedRecordsAndRenumbersAll)
     ASSERT_TRUE(sales);
 
     // The side table already holds a record, numbered anew with the others.
-    auto side = makeSide({{QDate(2001, 1, 1), u"旧"_s}});
-    ASSERT_TRUE(side);
+    ASSERT_TRUE(makeSide({{QDate(2001, 1, 1), u"旧"_s}}));
     std::vector<int> steps;
-    const LunarToolResult result = appendSalesAsLunar(*side, *sales, {u"4"_s, u"9"_s, u"3"_s, u"2"_s, u"1"_s},
-                                                      [&](int step, int total) {
-                                                          EXPECT_EQ(total, 5);
-                                                          steps.push_back(step);
-                                                      });
+    const LunarToolResult result = convert(*sales, {4, 0, 3, 2, 1}, [&](int step, int total) {
+        EXPECT_EQ(total, 5);
+        steps.push_back(step);
+    });
     EXPECT_TRUE(result.error.isEmpty());
-    EXPECT_EQ(result.skipped, 2);
+    EXPECT_EQ(result.skipped, 1);
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5}));
     const std::vector<Row> expected{
         {u"2001年1月1日"_s, u"旧"_s, u"1"_s},
-        {u"2023年2月28日"_s, u"丁"_s, u"2"_s}, // 二月三十, the month's last day
-        {u"2023年2月1日"_s, u"乙"_s, u"3"_s},  // 闰二月初一
-        {u"2022年12月30日"_s, u"甲"_s, u"4"_s},
+        {u"2023年2月28日"_s, u"丁"_s, u"2"_s},  // 二月三十, the month's last day
+        {u"1899年11月28日"_s, u"丙"_s, u"3"_s}, // 30 December 1899: 己亥年冬月廿八
+        {u"2023年2月1日"_s, u"乙"_s, u"4"_s},   // 闰二月初一
+        {u"2022年12月30日"_s, u"甲"_s, u"5"_s},
     };
+    auto side = RecordTable::open(sidePath(), QString()).table;
+    ASSERT_TRUE(side);
     EXPECT_EQ(rowsOf(*side), expected);
     // Every copied text comes from the record, the size cells too.
     EXPECT_EQ(side->read(2).text(sizeFieldName(40)), u"7");
     EXPECT_EQ(side->read(2).text(fields::RecordKind), u"");
+    side.reset();
 
-    // A second run appends the rows again and numbers all six.
-    EXPECT_TRUE(appendSalesAsLunar(*side, *sales, {u"4"_s, u"2"_s}).error.isEmpty());
-    ASSERT_EQ(side->count(), 6);
-    for (int n = 1; n <= 6; ++n)
+    // A second run appends the rows again and numbers all seven.
+    EXPECT_TRUE(convert(*sales, {4, 2}).error.isEmpty());
+    side = RecordTable::open(sidePath(), QString()).table;
+    ASSERT_EQ(side->count(), 7);
+    for (int n = 1; n <= 7; ++n)
         EXPECT_EQ(side->read(n).text(fields::SystemCode), QString::number(n));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.edb"_s});
+
+    // Without a side table nothing happens.
+    side.reset();
+    ASSERT_TRUE(QFile::remove(sidePath()));
+    EXPECT_FALSE(convertSalesToLunar(sidePath(), *sales, {1}));
+    EXPECT_FALSE(QFile::exists(sidePath()));
+}
+
+// A conversion killed before its new side table took the old one's place left that new table (or
+// the engine's temporary file of it) beside the side table; the next conversion removes both.
+TEST_F(LunarToolsTest, ConversionRemovesWhatAKilledOneLeft)
+{
+    QTemporaryDir accountDir;
+    auto sales = makeSales(accountDir, {{QDate(2023, 1, 21), u"甲"_s}});
+    ASSERT_TRUE(sales && makeSide({}));
+    const QString newPath = lunarSideTableNewPath(sidePath());
+    ASSERT_TRUE(writeFile(newPath, QByteArray(3000, 'x')));
+    ASSERT_TRUE(writeFile(newPath + u".tmp-0123456789abcdef"_s, QByteArray(300, 'x')));
+    EXPECT_TRUE(convert(*sales, {1}).error.isEmpty());
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.edb"_s});
+    EXPECT_EQ(RecordTable::open(sidePath(), QString()).table->count(), 1);
 }
 
 // Spring festivals and month starts where a new moon falls near midnight China time: the
 // official calendar decides the stored date, and so the year folder the split puts a record in.
+// 30 January 1900 is the 30th of the twelfth month of 1899, stored as 30 December 1899, day 0 of
+// the file's dates: a date like any other, converted and split into its year.
 TEST_F(LunarToolsTest, DaysNearMidnightNewMoonsLandInTheirOfficialYear)
 {
     QTemporaryDir accountDir;
     auto sales = makeSales(accountDir, {{QDate(2027, 2, 6), u"春节"_s},
                                         {QDate(2027, 2, 5), u"除夕"_s},
                                         {QDate(2030, 2, 2), u"腊月三十"_s},
-                                        {QDate(1987, 7, 26), u"闰六月初一"_s}});
+                                        {QDate(1987, 7, 26), u"闰六月初一"_s},
+                                        {QDate(1900, 1, 30), u"己亥腊月三十"_s}});
     ASSERT_TRUE(sales);
 
-    auto side = makeSide({});
-    ASSERT_TRUE(side);
-    ASSERT_TRUE(appendSalesAsLunar(*side, *sales, {u"1"_s, u"2"_s, u"3"_s, u"4"_s}).error.isEmpty());
+    ASSERT_TRUE(makeSide({}));
+    ASSERT_TRUE(convert(*sales, {1, 2, 3, 4, 5}).error.isEmpty());
     const std::vector<Row> expected{
         {u"2027年1月1日"_s, u"春节"_s, u"1"_s},
         {u"2026年12月29日"_s, u"除夕"_s, u"2"_s},
         {u"2029年12月30日"_s, u"腊月三十"_s, u"3"_s},
         {u"1987年6月1日"_s, u"闰六月初一"_s, u"4"_s},
+        {u"1899年12月30日"_s, u"己亥腊月三十"_s, u"5"_s},
     };
+    auto side = RecordTable::open(sidePath(), QString()).table;
+    ASSERT_TRUE(side);
     EXPECT_EQ(rowsOf(*side), expected);
+    EXPECT_EQ(side->read(5).rawDateTime(0), 0u) << "day 0 of the file's dates";
 
     const LunarToolResult split = splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward);
     ASSERT_TRUE(split.error.isEmpty()) << split.error.toStdString();
+    EXPECT_EQ(split.skipped, 0);
     EXPECT_EQ(split.folders, (QStringList{u"2027农历特殊数据库"_s, u"2026农历特殊数据库"_s, u"2029农历特殊数据库"_s,
-                                          u"1987农历特殊数据库"_s}));
+                                          u"1987农历特殊数据库"_s, u"1899农历特殊数据库"_s}));
     EXPECT_EQ(yearRows(u"2027农历特殊数据库"_s), (std::vector<Row>{{u"2027年1月1日"_s, u"春节"_s, u"1"_s}}));
     EXPECT_EQ(yearRows(u"2026农历特殊数据库"_s), (std::vector<Row>{{u"2026年12月29日"_s, u"除夕"_s, u"1"_s}}));
     EXPECT_EQ(yearRows(u"2029农历特殊数据库"_s), (std::vector<Row>{{u"2029年12月30日"_s, u"腊月三十"_s, u"1"_s}}));
+    EXPECT_EQ(yearRows(u"1899农历特殊数据库"_s), (std::vector<Row>{{u"1899年12月30日"_s, u"己亥腊月三十"_s, u"1"_s}}));
     EXPECT_FALSE(QFileInfo::exists(paths.dataRoot() + u"2030农历特殊数据库"_s));
 }
 
@@ -209,12 +227,12 @@ TEST_F(LunarToolsTest, SplitWritesOneAccountPerYearInListOrder)
     auto side = makeSide({{QDate(2023, 5, 2), u"a"_s},
                           {QDate(2021, 12, 30), u"b"_s},
                           {QDate(2023, 1, 9), u"c"_s},
-                          {QDate(), u"bad"_s},
+                          {QDate(), u"empty"_s}, // an empty date field: 1899年12月30日 in the list
                           {QDate(2022, 7, 1), u"d"_s},
                           {QDate(2021, 3, 3), u"e"_s}});
     ASSERT_TRUE(side);
-    EXPECT_EQ(lunarYearFolderNames(*side),
-              (QStringList{u"2023农历特殊数据库"_s, u"2021农历特殊数据库"_s, u"2022农历特殊数据库"_s}));
+    EXPECT_EQ(lunarYearFolderNames(*side), (QStringList{u"2023农历特殊数据库"_s, u"2021农历特殊数据库"_s,
+                                                        u"1899农历特殊数据库"_s, u"2022农历特殊数据库"_s}));
 
     int lastStep = 0;
     int lastTotal = 0;
@@ -226,10 +244,10 @@ TEST_F(LunarToolsTest, SplitWritesOneAccountPerYearInListOrder)
                                                                lastTotal = total;
                                                            });
         EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        EXPECT_EQ(result.skipped, 1);
+        EXPECT_EQ(result.skipped, 0);
         EXPECT_EQ(result.folders, lunarYearFolderNames(*side));
-        EXPECT_EQ(lastStep, 18);
-        EXPECT_EQ(lastTotal, 18);
+        EXPECT_EQ(lastStep, 24);
+        EXPECT_EQ(lastTotal, 24);
         lastStep = 0;
 
         // Oldest first, as the sorted sales list shows them, numbered from 1.
@@ -238,6 +256,7 @@ TEST_F(LunarToolsTest, SplitWritesOneAccountPerYearInListOrder)
         EXPECT_EQ(yearRows(u"2021农历特殊数据库"_s),
                   (std::vector<Row>{{u"2021年3月3日"_s, u"e"_s, u"1"_s}, {u"2021年12月30日"_s, u"b"_s, u"2"_s}}));
         EXPECT_EQ(yearRows(u"2022农历特殊数据库"_s), (std::vector<Row>{{u"2022年7月1日"_s, u"d"_s, u"1"_s}}));
+        EXPECT_EQ(yearRows(u"1899农历特殊数据库"_s), (std::vector<Row>{{u"1899年12月30日"_s, u"empty"_s, u"1"_s}}));
         for (const QString &name : result.folders) {
             const QString folder = paths.dataRoot() + name + u'/';
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 6) << name.toStdString();
@@ -246,7 +265,7 @@ TEST_F(LunarToolsTest, SplitWritesOneAccountPerYearInListOrder)
         }
     }
     // The folders are accounts the login offers.
-    EXPECT_EQ(listAccountNames(paths.dataRoot()).size(), 3);
+    EXPECT_EQ(listAccountNames(paths.dataRoot()).size(), 4);
 
     // Newest first: the exact reverse.
     ASSERT_TRUE(splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Reverse).error.isEmpty());
@@ -281,7 +300,7 @@ TEST_F(LunarToolsTest, SplitLeavesAYearAccountInUseAlone)
     const QString folder = paths.dataRoot() + u"2023农历特殊数据库/"_s;
     AccountLock::Result held = AccountLock::acquire(folder);
     ASSERT_TRUE(held.lock);
-    ASSERT_TRUE(side->append(salesValues(QDate(2023, 2, 2), u"又"_s)) == TableError::None);
+    ASSERT_TRUE(side->append(lunarSalesValues(QDate(2023, 2, 2), u"又"_s)) == TableError::None);
     const auto before = folderSnapshot(folder);
 
     const LunarToolResult result = splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward);
@@ -325,7 +344,7 @@ TEST_F(LunarToolsTest, SplitClearsWhatAKilledSplitLeftInItsFolder)
         ASSERT_TRUE(writeFile(folder + name, QByteArray(300, 'x')));
     ASSERT_GT(folderSnapshot(folder).size(), 10);
 
-    ASSERT_TRUE(side->append(salesValues(QDate(2023, 6, 1), u"新"_s)) == TableError::None);
+    ASSERT_TRUE(side->append(lunarSalesValues(QDate(2023, 6, 1), u"新"_s)) == TableError::None);
     const LunarToolResult result = splitLunarSideTable(*side, paths.dataRoot(), ListSortOrder::Forward);
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     EXPECT_EQ(folderSnapshot(folder).keys(), tables.keys());

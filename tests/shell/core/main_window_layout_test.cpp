@@ -4,6 +4,10 @@
 
 namespace {
 
+const char16_t *const PageContents[] = {u"柱状图控件_金额统计", u"柱状图控件_数量统计", u"图片框_鞋底销量排行榜底板",
+                                        u"图片框_鞋底销量排行榜底板1", u"柱状图控件_鞋底数量排行榜", u"柱状图控件_鞋底金额排行榜",
+                                        u"超级列表框_鞋底销量排行榜客户分析", u"超级列表框_客户销量排行榜客户分析"};
+
 // Design geometries of a full main window: only the measures that no rule sets matter.
 QHash<QString, QRect> designControls()
 {
@@ -25,7 +29,7 @@ QHash<QString, QRect> designControls()
     controls[QStringLiteral("分隔条1")] = QRect(0, 40, 10, 2);
     controls[QStringLiteral("标签_提示2")] = QRect(0, 0, 200, 20);
     controls[QStringLiteral("标签_提示1")] = QRect(0, 0, 120, 20);
-    controls[QStringLiteral("分组框_数据统计_金额统计")] = QRect(1000, 8, 300, 100);
+    controls[QStringLiteral("分组框_数据统计_金额统计")] = QRect(8, 12, 300, 100);
     controls[QStringLiteral("选择夹_显示方式")] = QRect(8, 8, 10, 10);
     controls[QStringLiteral("标签_金额统计_选择年份")] = QRect(10, 0, 80, 20);
     controls[QStringLiteral("组合框_数据统计_金额统计_年份")] = QRect(100, 0, 90, 24);
@@ -33,6 +37,9 @@ QHash<QString, QRect> designControls()
     controls[QStringLiteral("图片框_销量排行榜_搜索")] = QRect(0, 0, 24, 24);
     controls[QStringLiteral("图片框_销量排行榜_搜索1")] = QRect(0, 0, 24, 24);
     controls[QStringLiteral("外形框_解锁程序")] = QRect(0, 0, 360, 176);
+    // Controls that fill the pages of tab controls: present, and left to their pages.
+    for (const char16_t *name : PageContents)
+        controls.insert(QString::fromUtf16(name), QRect(1, 2, 3, 4));
     return controls;
 }
 
@@ -86,34 +93,35 @@ TEST_F(MainWindowLayoutTest, DesignSizePlacesEveryPage)
     // Centred by the purchase page's group box.
     EXPECT_EQ(at(u"标签_提示1").topLeft(), QPoint(408, 214));
 
-    EXPECT_EQ(at(u"选择夹_显示方式"), QRect(8, 8, 1004, 610));
-    EXPECT_EQ(at(u"柱状图控件_金额统计"), QRect(0, 0, 1004, 589));
-    EXPECT_EQ(at(u"柱状图控件_数量统计"), QRect(0, 0, 1004, 589));
-    EXPECT_EQ(at(u"分组框_数据统计_金额统计"), QRect(1000, 8, 300, 610));
+    // Right of the figures' group box, whatever width the figures gave it.
+    EXPECT_EQ(at(u"选择夹_显示方式"), QRect(316, 8, 1004, 610));
+    EXPECT_EQ(at(u"分组框_数据统计_金额统计"), QRect(8, 12, 300, 610));
     EXPECT_EQ(at(u"标签_金额统计_选择年份").topLeft(), QPoint(10, 562));
     EXPECT_EQ(at(u"组合框_数据统计_金额统计_年份").topLeft(), QPoint(100, 562));
     EXPECT_EQ(at(u"分隔条13").topLeft(), QPoint(4, 546));
 
-    EXPECT_EQ(at(u"选择夹_销量排行榜"), QRect(16, 14, 320, 634));
-    EXPECT_EQ(at(u"图片框_鞋底销量排行榜底板"), QRect(0, 0, 320, 615));
-    EXPECT_EQ(at(u"图片框_鞋底销量排行榜底板1"), QRect(0, 0, 320, 615));
-    EXPECT_EQ(at(u"超级列表框_鞋底销量排行榜"), QRect(0, 56, 304, 480));
-    EXPECT_EQ(at(u"超级列表框_客户销量排行榜"), QRect(0, 56, 304, 480));
-    EXPECT_EQ(at(u"图片框_销量排行榜时间筛选底板"), QRect(16, 554, 304, 76));
-    EXPECT_EQ(at(u"分隔条14"), QRect(0, 75, 304, 1));
-    EXPECT_EQ(at(u"编辑框_鞋底销量排行榜_高级搜索"), QRect(0, 24, 272, 24));
-    EXPECT_EQ(at(u"编辑框_客户销量排行榜_高级搜索"), QRect(0, 24, 272, 24));
-    EXPECT_EQ(at(u"图片框_销量排行榜_搜索"), QRect(280, 24, 24, 24));
-    EXPECT_EQ(at(u"图片框_销量排行榜_搜索1"), QRect(280, 24, 24, 24));
-    EXPECT_EQ(at(u"列表框_鞋底销量排行榜_高级搜索"), QRect(0, 48, 304, 240));
-    EXPECT_EQ(at(u"列表框_客户销量排行榜_高级搜索"), QRect(0, 48, 304, 240));
-    EXPECT_EQ(at(u"选择夹_排行榜统计"), QRect(352, 24, 960, 618));
-    EXPECT_EQ(at(u"柱状图控件_鞋底数量排行榜"), QRect(0, 0, 960, 595));
-    EXPECT_EQ(at(u"柱状图控件_鞋底金额排行榜"), QRect(0, 0, 960, 595));
-    EXPECT_EQ(at(u"超级列表框_鞋底销量排行榜客户分析"), QRect(0, 0, 960, 596));
-    EXPECT_EQ(at(u"超级列表框_客户销量排行榜客户分析"), QRect(0, 0, 960, 596));
+    // Three tenths of the 1328 pixels of the main tab.
+    EXPECT_EQ(at(u"选择夹_销量排行榜"), QRect(16, 14, 398, 634));
+    // The lists keep their height: the ranking page ends them above the date panel.
+    EXPECT_EQ(at(u"超级列表框_鞋底销量排行榜"), QRect(0, 56, 382, 4));
+    EXPECT_EQ(at(u"超级列表框_客户销量排行榜"), QRect(0, 56, 382, 4));
+    EXPECT_EQ(at(u"图片框_销量排行榜时间筛选底板"), QRect(16, 554, 382, 76));
+    EXPECT_EQ(at(u"分隔条14"), QRect(0, 75, 382, 1));
+    EXPECT_EQ(at(u"编辑框_鞋底销量排行榜_高级搜索"), QRect(0, 24, 350, 24));
+    EXPECT_EQ(at(u"编辑框_客户销量排行榜_高级搜索"), QRect(0, 24, 350, 24));
+    EXPECT_EQ(at(u"图片框_销量排行榜_搜索"), QRect(358, 24, 24, 24));
+    EXPECT_EQ(at(u"图片框_销量排行榜_搜索1"), QRect(358, 24, 24, 24));
+    EXPECT_EQ(at(u"列表框_鞋底销量排行榜_高级搜索"), QRect(0, 48, 382, 240));
+    EXPECT_EQ(at(u"列表框_客户销量排行榜_高级搜索"), QRect(0, 48, 382, 240));
+    EXPECT_EQ(at(u"选择夹_排行榜统计"), QRect(430, 24, 882, 618));
 
     EXPECT_EQ(at(u"外形框_解锁程序"), QRect(484, 241, 360, 176));
+
+    // What fills the pages of a tab control follows the page, whose height depends on the tab
+    // bar's font: no rule sizes it from the tab control's own height.
+    for (const char16_t *name : PageContents) {
+        EXPECT_FALSE(placed.contains(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+    }
 }
 
 TEST_F(MainWindowLayoutTest, LockedSizeCentresTheUnlockPanelAndEmptiesTheWideControls)
@@ -129,7 +137,7 @@ TEST_F(MainWindowLayoutTest, LockedSizeCentresTheUnlockPanelAndEmptiesTheWideCon
     EXPECT_EQ(at(u"超级列表框_进货目录"), QRect(8, 56, 360, 62));
     EXPECT_EQ(at(u"标签_提示2").topLeft(), QPoint(-100, 58));
     EXPECT_EQ(at(u"选择夹_排行榜统计"), QRect(352, 24, 0, 150));
-    EXPECT_EQ(at(u"选择夹_显示方式"), QRect(8, 8, 44, 142));
+    EXPECT_EQ(at(u"选择夹_显示方式"), QRect(316, 8, 44, 142));
 }
 
 TEST_F(MainWindowLayoutTest, OddSizeTruncatesHalvesTowardZero)

@@ -1,6 +1,7 @@
 #include "shell/core/password_change.h"
 
 #include "account_files.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,30 @@ TEST_F(PasswordChangeTest, AFailedOrInterruptedSwapNeverLeavesTwoPasswords)
             EXPECT_EQ(folderSnapshot(folder), before);
         }
     }
+    expectOnlyPassword(password());
+}
+
+// A swap that a crash cut short and that cannot be settled (a file held by another program) keeps
+// its journal: the change is refused before a single table is copied.
+TEST_F(PasswordChangeTest, AnUnsettledSwapIsNotBuiltUpon)
+{
+    auto account = Account::open(folder, password()).account;
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(leaveUnsettledSwap(folder, QStringLiteral("进货目录.edb")));
+    const auto before = folderSnapshot(folder);
+
+    int copies = 0;
+    const PasswordChangeOutcome out = changeAccountPassword(*account, newPassword(), KdfCost::minimal(), [&](TableId) {
+        ++copies;
+        return false;
+    });
+    EXPECT_FALSE(out.changed);
+    EXPECT_EQ(copies, 0);
+    EXPECT_EQ(folderSnapshot(folder), before);
+
+    account.reset();
+    ASSERT_TRUE(removeSwapObstacle(folder, QStringLiteral("进货目录.edb")));
+    ASSERT_TRUE(recoverFileSwap(folder));
     expectOnlyPassword(password());
 }
 

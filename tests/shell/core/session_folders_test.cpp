@@ -24,16 +24,16 @@ protected:
 TEST_F(SessionFoldersTest, TempFolderGoesAfterAnotherAccountsLogin)
 {
     touch(paths.tempFolder() + QStringLiteral("张三/销售详细.edb"));
-    EXPECT_TRUE(removeTempFolder(paths, *paths.accountFolder(u"李四")));
+    EXPECT_TRUE(cleanTempFolder(paths, *paths.accountFolder(u"李四")));
     EXPECT_FALSE(QFileInfo::exists(paths.tempFolder()));
     // Nothing to remove is no failure.
-    EXPECT_TRUE(removeTempFolder(paths, *paths.accountFolder(u"李四")));
+    EXPECT_TRUE(cleanTempFolder(paths, *paths.accountFolder(u"李四")));
 }
 
 TEST_F(SessionFoldersTest, TempFolderStaysWhenItIsTheLoggedInAccount)
 {
     touch(paths.tempFolder() + QStringLiteral("销售详细.edb"));
-    EXPECT_TRUE(removeTempFolder(paths, *paths.accountFolder(u"temp")));
+    EXPECT_TRUE(cleanTempFolder(paths, *paths.accountFolder(u"temp")));
     EXPECT_TRUE(QFileInfo::exists(paths.tempFolder() + QStringLiteral("销售详细.edb")));
 }
 
@@ -44,7 +44,7 @@ TEST_F(SessionFoldersTest, LinkedTempFolderLosesTheLinkNotItsTarget)
     ASSERT_TRUE(QDir().mkpath(paths.dataRoot()));
     ASSERT_TRUE(QFile::link(outside.chopped(1), paths.tempFolder().chopped(1)));
 
-    EXPECT_TRUE(removeTempFolder(paths, *paths.accountFolder(u"李四")));
+    EXPECT_TRUE(cleanTempFolder(paths, *paths.accountFolder(u"李四")));
     EXPECT_FALSE(QFileInfo(paths.tempFolder().chopped(1)).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("precious.txt")));
 }

@@ -1,6 +1,7 @@
 #include "shell/core/zip_archive.h"
 
 #include "account_files.h"
+#include "tests/support/fifo_watchdog.h"
 
 #include <QTemporaryDir>
 
@@ -97,6 +98,32 @@ TEST_F(ZipArchiveTest, RoundTripKeepsEveryFileByteForByteUnderItsPlainName)
     expected.remove(QStringLiteral("sub/"));
     EXPECT_EQ(folderSnapshot(target), expected);
     EXPECT_EQ(modeOf(target + QStringLiteral("销售详细.edb")), 0600u);
+}
+
+// Only regular files go into an archive: a FIFO in the folder (reading it would wait for a writer
+// that never comes) is passed over, and a file beyond its name's bound is left out and named.
+TEST_F(ZipArchiveTest, FifosAndFilesBeyondTheirBoundStayOut)
+{
+    ASSERT_TRUE(writeFile(source + QStringLiteral("销售详细.edb"), "table"));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("程序配置.ini"), QByteArray(1001, ' ')));
+    ASSERT_TRUE(FifoWatchdog::make(source + QStringLiteral("管道")));
+    const FifoWatchdog watchdog(source + QStringLiteral("管道"));
+    CompressRules bounds;
+    bounds.maxBytesOfName.insert(QStringLiteral("程序配置.ini"), 1000);
+    QStringList leftOut;
+    ASSERT_EQ(compressFolder(source, archive, {}, {}, bounds, &leftOut), ZipResult::Success);
+    EXPECT_EQ(leftOut, QStringList{QStringLiteral("程序配置.ini")});
+    rules.acceptedNames << QStringLiteral("管道");
+    const ExtractOutcome out = extract();
+    ASSERT_EQ(out.result, ZipResult::Success);
+    EXPECT_EQ(out.extracted, QStringList{QStringLiteral("销售详细.edb")});
+
+    // At its bound it goes in.
+    ASSERT_TRUE(writeFile(source + QStringLiteral("程序配置.ini"), QByteArray(1000, ' ')));
+    leftOut.clear();
+    ASSERT_EQ(compressFolder(source, archive, {}, {}, bounds, &leftOut), ZipResult::Success);
+    EXPECT_TRUE(leftOut.isEmpty());
+    EXPECT_FALSE(watchdog.fired());
 }
 
 TEST_F(ZipArchiveTest, AFailedRenameKeepsTheArchiveThatWasThere)

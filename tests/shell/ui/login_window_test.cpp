@@ -5,6 +5,8 @@
 #include "common/store/ini_file.h"
 #include "common/text/gbk.h"
 #include "shell/ui/main_status_bar.h"
+#include "tests/support/fifo_watchdog.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,17 @@ void touch(const QString &path)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// Every entry of a folder by name, with the bytes of its regular files (others are never opened).
+QMap<QString, QByteArray> folderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(info.absoluteFilePath());
+        contents.insert(info.fileName(), info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return contents;
 }
 
 } // namespace
@@ -44,6 +57,9 @@ private slots:
     void aHeldAccountIsRefusedUntilItsHolderLetsGo();
     void loginProtectsTheClearTablesOfAProtectedAccount();
     void anOversizedSettingsFileIsSkippedWithANotice();
+    void aFifoInPlaceOfTheSettingsFileNeitherHoldsUpTheLoginNorIsUsed();
+    void anUnsettledSwapRefusesTheLoginAndWritesNothing();
+    void aKilledSettingsWriteLeavesNothingBehindAfterTheNextLogin();
     void aDamagedTableIsNamedNotCalledAWrongPassword();
     void repairAsksForANewPassword_data();
     void repairAsksForANewPassword();
@@ -344,6 +360,76 @@ void LoginWindowTest::anOversizedSettingsFileIsSkippedWithANotice()
     // The defaults, not the file's 假.
     QVERIFY(main->findChild<QRadioButton *>(QStringLiteral("单选框_打开自动备份"))->isChecked());
     QVERIFY(QFileInfo(Paths::settingsPath(folder)).size() > IniFile::MaxBytes);
+}
+
+void LoginWindowTest::aFifoInPlaceOfTheSettingsFileNeitherHoldsUpTheLoginNorIsUsed()
+{
+    h->createAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+    const QString settings = Paths::settingsPath(h->accountFolder(QStringLiteral("张三")));
+    QVERIFY(FifoWatchdog::make(settings));
+    FifoWatchdog watchdog(settings);
+
+    h->showLogin();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    watchdog.stop();
+    QVERIFY2(!watchdog.fired(), "the login waited on the FIFO");
+    QCOMPARE(h->prompter.transcript(),
+             QStringList{QStringLiteral("提示|程序配置.ini不是普通文件，不是程序的设置文件，程序将使用默认设置，设置的改动也不会保存！"
+                                        "（请删除帐号文件夹中的程序配置.ini）")});
+    MainWindow *main = h->mainWindow();
+    QVERIFY(main && main->isVisible() && main->account());
+    QVERIFY(main->findChild<QRadioButton *>(QStringLiteral("单选框_打开自动备份"))->isChecked());
+    QVERIFY(QFileInfo::exists(settings) && !QFileInfo(settings).isFile());
+}
+
+void LoginWindowTest::anUnsettledSwapRefusesTheLoginAndWritesNothing()
+{
+    h->createAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+    const QString folder = h->accountFolder(QStringLiteral("张三"));
+    // A restore killed midway: 销售详细's old file is set aside, and something another program
+    // holds stands in its place, so it cannot go back. 进货目录 and the settings file are missing:
+    // a login that went on would write them afresh.
+    QVERIFY(leaveUnsettledSwap(folder, QStringLiteral("销售详细.edb")));
+    QVERIFY(QFile::remove(Paths::tablePath(folder, TableId::PurchaseDirectory)));
+    QVERIFY(QFile::remove(Paths::settingsPath(folder)));
+    const auto before = folderContents(folder);
+
+    h->showLogin();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    QCOMPARE(h->prompter.transcript(),
+             QStringList{QStringLiteral("提示|上次恢复备份或修改密码没有完成，数据表“销售详细”无法还原！"
+                                        "请关闭可能正在使用帐号文件夹中文件的程序（如杀毒软件、同步软件）后重新登录。")});
+    QVERIFY(!h->mainWindow());
+    QVERIFY(h->login() && h->login()->isVisible() && h->loginButton()->isEnabled() && h->quitButton()->isEnabled());
+    QVERIFY(!h->session.loginInProgress);
+    // Nothing written, no table made from its template, no lock left behind.
+    QCOMPARE(folderContents(folder), before);
+
+    // Once the other program lets go, the next login puts the old table back and goes on.
+    QVERIFY(removeSwapObstacle(folder, QStringLiteral("销售详细.edb")));
+    h->prompter.clearCalls();
+    h->prompter.answerInput(QStringLiteral("pw"));
+    h->prompter.answerInput(QStringLiteral("pw"));
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(h->prompter.transcript().value(0), u"提示|"_qs + DamageNotice);
+    QVERIFY(h->mainWindow() && h->mainWindow()->account());
+    QVERIFY(!QFileInfo::exists(folder + Paths::swapJournalName()));
+    QVERIFY(!QFileInfo::exists(Paths::tablePath(folder, TableId::SalesDetail) + QStringLiteral(".swap-old")));
+}
+
+void LoginWindowTest::aKilledSettingsWriteLeavesNothingBehindAfterTheNextLogin()
+{
+    h->createAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+    const QString settings = Paths::settingsPath(h->accountFolder(QStringLiteral("张三")));
+    touch(settings + QStringLiteral(".tmp-0123456789abcdef"));
+    touch(settings + QStringLiteral(".tmp-说明"));
+    h->showLogin();
+    h->typeAndLogIn(QStringLiteral("张三"), QStringLiteral("pw"));
+    QVERIFY(h->mainWindow());
+    QVERIFY(!QFileInfo::exists(settings + QStringLiteral(".tmp-0123456789abcdef")));
+    QVERIFY(QFileInfo::exists(settings + QStringLiteral(".tmp-说明")));
 }
 
 void LoginWindowTest::aDamagedTableIsNamedNotCalledAWrongPassword()

@@ -1,4 +1,5 @@
 #include "shell/core/account_backup.h"
+#include "shell/core/session_folders.h"
 #include "shell/ui/account_settings_panel.h"
 #include "shell/ui/backup_drop_target.h"
 #include "shell/ui/backup_panels.h"
@@ -9,6 +10,7 @@
 #include "common/text/date_text.h"
 #include "common/ui/lists/row_store_model.h"
 #include "tests/ledgers/ui/ledger_window_fixture.h"
+#include "tests/support/unsettled_swap.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -20,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolBar>
+
+#include <zip.h>
 
 namespace {
 
@@ -63,7 +67,22 @@ struct ShellFeaturesFixture : LedgerWindowFixture {
     }
     void click(const QString &name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
     void toolbar(int index) { window->toolbarButton(index)->trigger(); }
+
+    // Fills the restore group box (`choice` names the radio to check) and presses 确定; true once
+    // the restore has been delivered.
+    bool restore(const QString &archive, const QString &choice, const QString &password)
+    {
+        find<QLineEdit>(QStringLiteral("编辑框_读取信息_压缩包地址"))->setText(archive);
+        find<QRadioButton>(choice)->setChecked(true);
+        find<QLineEdit>(QStringLiteral("编辑框_读取信息_密码"))->setText(password);
+        QSignalSpy finished(window->findChild<BackupPanels *>(), &BackupPanels::restoreFinished);
+        click(QStringLiteral("按钮_读取信息_确定"));
+        return finished.wait(10000);
+    }
 };
+
+const QString UseChoice = QStringLiteral("单选框_读取信息_使用");
+const QString ViewChoice = QStringLiteral("单选框_读取信息_不使用");
 
 // An archive of another account whose 销售详细 holds `records` records under `password`;
 // `alter`, when given, changes the account's files before they are archived.
@@ -109,15 +128,19 @@ private slots:
 
     void lockThenUnlockWithAWrongAndARightPassword();
     void unlockNamesADamagedTable();
+    void unlockRefusesAnUnsettledSwap();
     void restoreFromTrayEmptiesThePasswordEdit();
     void droppedArchiveFillsThePath();
     void backupWritesTheDatedArchive();
+    void backupLeavesOutAnOversizedSettingsFileAndSaysSo();
     void backupWithoutAFolderAsksForOne();
     void viewOnlyRestoreShowsTheArchivesRows();
     void refusedRestoreKeepsTheAccountOpenAndUntouched();
     void restoreRefusalsNameTheirCause_data();
     void restoreRefusalsNameTheirCause();
     void restoreNeedsAnArchiveAndAChoice();
+    void anArchiveOfAFolderIsNoBackupOfAnAccount();
+    void aViewedCopyIsNeverTheAccountsBackup();
     void passwordChangeTakesEffectForTheNextUnlock();
     void reminderChecksAndConfirms();
     void usageIsShownOnceWithoutAQuestionWhenSmall();
@@ -180,6 +203,32 @@ void ShellFeaturesTest::unlockNamesADamagedTable()
     QVERIFY(!f->window->account());
 }
 
+// While the program was locked another ledger took the account and was killed during a restore,
+// and a file held by a third program keeps the swap from being undone: the tables, half old and
+// half new, are not opened until it is.
+void ShellFeaturesTest::unlockRefusesAnUnsettledSwap()
+{
+    f->toolbar(8);
+    auto *lock = f->window->findChild<LockScreen *>();
+    QVERIFY(lock && lock->isLocked());
+    QVERIFY(leaveUnsettledSwap(f->data.folder(), QStringLiteral("销售详细.edb")));
+    f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QCOMPARE(f->prompter.transcript(),
+             QStringList{QStringLiteral("提示|上次恢复备份或修改密码没有完成，数据表“销售详细”无法还原！"
+                                        "请关闭可能正在使用帐号文件夹中文件的程序（如杀毒软件、同步软件）后重新解锁。")});
+    QVERIFY(lock->isLocked());
+    QVERIFY(!f->window->account());
+
+    QVERIFY(removeSwapObstacle(f->data.folder(), QStringLiteral("销售详细.edb")));
+    f->prompter.clearCalls();
+    f->find<QLineEdit>(QStringLiteral("编辑框_密码"))->setText(LedgerTestAccount::password());
+    f->click(QStringLiteral("按钮_锁定程序_进入系统"));
+    QVERIFY(f->prompter.calls().empty());
+    QVERIFY(!lock->isLocked());
+    QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
+}
+
 void ShellFeaturesTest::restoreFromTrayEmptiesThePasswordEdit()
 {
     f->click(QStringLiteral("按钮程序设置_锁定程序"));
@@ -240,12 +289,53 @@ void ShellFeaturesTest::backupWritesTheDatedArchive()
     QVERIFY(f->prompter.calls().size() == 1); // the folder choice only
 }
 
+// The archive must pass the program's own restore, which refuses such a settings file.
+void ShellFeaturesTest::backupLeavesOutAnOversizedSettingsFileAndSaysSo()
+{
+    {
+        QFile settings(Paths::settingsPath(f->data.folder()));
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(QByteArray(IniFile::MaxBytes + 1, ' '));
+    }
+    QTemporaryDir target;
+    f->find<QLineEdit>(QStringLiteral("编辑框_保存地址"))->setText(target.path());
+    f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"))->setText(QStringLiteral("备份"));
+    auto *panels = f->window->findChild<BackupPanels *>();
+    QSignalSpy finished(panels, &BackupPanels::backupFinished);
+    f->click(QStringLiteral("按钮_保存信息_保存"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(f->label(QStringLiteral("标签_压缩提示")), QStringLiteral("压缩完成！"));
+    QCOMPARE(f->prompter.transcript(),
+             QStringList{QStringLiteral("提示|程序配置.ini不是程序的设置文件（过大或不是普通文件），没有放入压缩包；"
+                                        "恢复这个压缩包时，帐号的设置保持不变。")});
+
+    f->window->closeAllTables();
+    RestoreRequest request;
+    request.archivePath = target.path() + QStringLiteral("/备份.zip");
+    request.targetFolder = f->data.folder();
+    request.stagingRoot = f->services.paths.tempFolder();
+    request.password = LedgerTestAccount::password();
+    QCOMPARE(restoreArchive(request).status, RestoreStatus::Restored);
+}
+
 void ShellFeaturesTest::backupWithoutAFolderAsksForOne()
 {
     f->click(QStringLiteral("按钮_保存信息_保存"));
     QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|请选择保存地址！")});
     QVERIFY(!f->window->busyLock().isBusy());
-    QCOMPARE(f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"))->text(), dateText(QDate::currentDate()));
+    // Nothing was saved, so the name box is as the user left it; a name typed now is the whole
+    // name of the archive, not an addition to today's date.
+    auto *name = f->find<QLineEdit>(QStringLiteral("编辑框_保存名称"));
+    QVERIFY(name->text().isEmpty());
+    name->setText(QStringLiteral("bk1"));
+    QTemporaryDir target;
+    f->find<QLineEdit>(QStringLiteral("编辑框_保存地址"))->setText(target.path());
+    QSignalSpy finished(f->window->findChild<BackupPanels *>(), &BackupPanels::backupFinished);
+    f->click(QStringLiteral("按钮_保存信息_保存"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(name->text(), QStringLiteral("bk1.zip"));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("bk1.zip")});
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|请选择保存地址！")});
 }
 
 void ShellFeaturesTest::viewOnlyRestoreShowsTheArchivesRows()
@@ -263,7 +353,11 @@ void ShellFeaturesTest::viewOnlyRestoreShowsTheArchivesRows()
     QVERIFY(finished.wait(10000));
     QVERIFY(f->settle());
 
-    QCOMPARE(f->session.currentAccountFolder, f->services.paths.tempFolder());
+    // A folder of its own under temp.
+    const QFileInfo viewFolder(QDir::cleanPath(f->session.currentAccountFolder));
+    QCOMPARE(viewFolder.path() + u'/', f->services.paths.tempFolder());
+    QVERIFY(viewFolder.fileName().startsWith(QStringLiteral("view-")));
+    QCOMPARE(f->find<QProgressBar>(QStringLiteral("进度条_读取信息_解压进度"))->value(), 100);
     QCOMPARE(f->salesRows(), 5);
     QVERIFY(f->salesCells(0).contains(QStringLiteral("旧客户4")) || f->salesCells(1).contains(QStringLiteral("旧客户4"))
             || f->salesCells(2).contains(QStringLiteral("旧客户4")));
@@ -281,15 +375,14 @@ void ShellFeaturesTest::refusedRestoreKeepsTheAccountOpenAndUntouched()
     QTemporaryDir dir;
     const QString archive = archiveOfAnotherAccount(dir.path(), 5, QStringLiteral("李四密码"));
     QVERIFY(!archive.isEmpty());
-    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_压缩包地址"))->setText(archive);
-    f->find<QRadioButton>(QStringLiteral("单选框_读取信息_使用"))->setChecked(true);
-    f->find<QLineEdit>(QStringLiteral("编辑框_读取信息_密码"))->setText(QStringLiteral("错的"));
-    QSignalSpy finished(f->window->findChild<BackupPanels *>(), &BackupPanels::restoreFinished);
-    f->click(QStringLiteral("按钮_读取信息_确定"));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(f->restore(archive, UseChoice, QStringLiteral("错的")));
 
     QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("提示|数据包的密码错误！原数据没有改动。")});
     QCOMPARE(f->label(QStringLiteral("标签_解压提示")), QStringLiteral("解压提示：\r\n  解压失败！"));
+    // The progress stays where the restore stopped: extracted, not done.
+    const int stoppedAt = f->find<QProgressBar>(QStringLiteral("进度条_读取信息_解压进度"))->value();
+    QVERIFY2(stoppedAt > 0 && stoppedAt < 100, qPrintable(QString::number(stoppedAt)));
+    QCOMPARE(f->label(QStringLiteral("标签_解压进度_提示")), QStringLiteral("解压进度： %1%").arg(stoppedAt));
     QVERIFY(f->window->account());
     QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
     QCOMPARE(f->salesRows(), 3);
@@ -346,6 +439,62 @@ void ShellFeaturesTest::restoreNeedsAnArchiveAndAChoice()
     QCOMPARE(f->prompter.transcript(), (QStringList{QStringLiteral("提示|源文件不存在！请重新选择"),
                                                     QStringLiteral("提示|请选择查看或将默认路径设置为解压后的路径！")}));
     QVERIFY(f->window->account());
+}
+
+void ShellFeaturesTest::anArchiveOfAFolderIsNoBackupOfAnAccount()
+{
+    // An account's files zipped together with their folder.
+    QTemporaryDir dir;
+    const QString account = dir.path() + QStringLiteral("/李四/");
+    QVERIFY(QDir().mkpath(account));
+    QCOMPARE(createMissingTables(account, QStringLiteral("李四密码"), KdfCost::minimal()).error, TableError::None);
+    const QString archive = dir.path() + QStringLiteral("/李四.zip");
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(z);
+    for (const TableId id : AllTables) {
+        const QByteArray path = QFile::encodeName(account + tableFileName(id));
+        const QByteArray name = (QStringLiteral("李四/") + tableFileName(id)).toUtf8();
+        QVERIFY(zip_file_add(z, name.constData(), zip_source_file(z, path.constData(), 0, -1), ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
+    QVERIFY(f->restore(archive, UseChoice, QStringLiteral("李四密码")));
+
+    QCOMPARE(f->prompter.transcript(), QStringList{QStringLiteral("抱歉|数据包中没有帐号的数据文件！原数据没有改动。")});
+    QVERIFY(f->window->account());
+    QCOMPARE(f->window->account()->table(TableId::SalesDetail).count(), 3);
+    QCOMPARE(f->session.currentAccountFolder, f->data.folder());
+}
+
+// A view-only restore works on a locked copy of its own, which another ledger's login leaves
+// alone, the next view replaces, the exit backup never archives and the end of the window removes.
+void ShellFeaturesTest::aViewedCopyIsNeverTheAccountsBackup()
+{
+    QTemporaryDir dir;
+    const QString archive = archiveOfAnotherAccount(dir.path(), 5, QStringLiteral("李四密码"));
+    QVERIFY(!archive.isEmpty());
+    const auto view = [&] { return f->restore(archive, ViewChoice, QStringLiteral("李四密码")) && f->settle(); };
+    QVERIFY(view());
+    const QString first = f->session.currentAccountFolder;
+    QVERIFY(view());
+    const QString second = f->session.currentAccountFolder;
+    QVERIFY(second != first);
+    QVERIFY(!QFileInfo::exists(first));
+    QCOMPARE(f->salesRows(), 5);
+
+    // Another ledger logs in meanwhile.
+    QVERIFY(cleanTempFolder(f->services.paths, *f->services.paths.accountFolder(u"王五")));
+    QVERIFY(QFileInfo::exists(second + QStringLiteral("销售详细.edb")));
+
+    QVERIFY(f->find<QRadioButton>(QStringLiteral("单选框_打开自动备份"))->isChecked());
+    f->toolbar(11); // 退出程序
+    const auto archiveOfToday = autoBackupArchivePath(f->services.paths, QStringLiteral("张三"), QDate::currentDate());
+    QVERIFY(archiveOfToday);
+    QVERIFY(!QFileInfo::exists(*archiveOfToday));
+    f->window.reset();
+    QVERIFY(!QFileInfo::exists(second));
+    QVERIFY(!QFileInfo::exists(f->services.paths.tempFolder())
+            || QDir(f->services.paths.tempFolder()).isEmpty());
 }
 
 void ShellFeaturesTest::passwordChangeTakesEffectForTheNextUnlock()

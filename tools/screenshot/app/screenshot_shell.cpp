@@ -115,6 +115,15 @@ int shootBackupAndRestore(MainWindow &main, HeadlessPrompter &prompter, const QD
     }
     archive->setText(QDir(backupFolder).filePath(archives.first()));
     view->setChecked(true);
+    // A refused restore first: its progress stays where the work stopped.
+    restorePassword->setText(u"错误的密码"_s);
+    restoreButton->click();
+    main.jobs().waitForIdle(JobWaitMs);
+    settle(300);
+    failures += saveLastMessage(prompter, out, u"23-程序设置-恢复失败-提示"_s);
+    showPage(main, pageIndex(MainPage::Settings));
+    failures += save(&main, out, u"23-程序设置-恢复失败"_s);
+
     restorePassword->setText(password);
     prompter.answerQuestions(true);
     restoreButton->click();

@@ -1,9 +1,12 @@
 #include "common/ui/lists/list_view.h"
 #include "common/ui/lists/row_store_model.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -182,6 +185,47 @@ private slots:
         view.fitColumns(measureColumnContent(model.rows()), true, 1);
         QVERIFY(view.isColumnShown(1));
         QCOMPARE(view.columnWidth(1), view.horizontalHeader()->sectionSizeHint(1));
+    }
+
+    // A name before two figures gives up width so that the figures stay in view, never below its
+    // header's width, and takes it back when the list grows; its cut text shows whole as a tooltip.
+    void aYieldingColumnKeepsTheFiguresInView()
+    {
+        const QString name = u"温州市鹿城区双屿街道鞋都工业园区华辰鞋业制造有限公司"_s;
+        RowStoreModel model({u"序号"_s, u"厂商地址"_s, u"销售数量"_s, u"销售金额"_s});
+        model.setRows(rowsOf({{u"1"_s, name, u"123456789012345"_s, u"1049382706604932"_s},
+                              {u"2"_s, u"乙厂"_s, u"7000"_s, u"20000"_s}},
+                             4));
+        ListView view;
+        view.setModel(&model);
+        view.resize(380, 300);
+        view.setYieldingColumn(1);
+        view.fitColumns(measureColumnContent(model.rows()), false);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int fitted = view.fittedWidth(1, {name});
+        const auto figuresInView = [&] {
+            return view.columnViewportPosition(3) + view.columnWidth(3) <= view.viewport()->width();
+        };
+        QVERIFY(figuresInView());
+        QVERIFY(view.columnWidth(1) < fitted);
+        QCOMPARE(view.columnWidth(2), view.fittedWidth(2, {u"123456789012345"_s}));
+
+        view.resize(900, 300);
+        QCOMPARE(view.columnWidth(1), fitted);
+        view.resize(200, 300); // too narrow even so: the name keeps its header's width
+        QCOMPARE(view.columnWidth(1), view.horizontalHeader()->sectionSizeHint(1));
+        view.resize(380, 300);
+        QVERIFY(figuresInView());
+
+        const QPoint onName = view.visualRect(model.index(0, 1)).center();
+        QHelpEvent help(QEvent::ToolTip, onName, view.viewport()->mapToGlobal(onName));
+        QApplication::sendEvent(view.viewport(), &help);
+        QCOMPARE(QToolTip::text(), name);
+        const QPoint onShort = view.visualRect(model.index(1, 1)).center();
+        QHelpEvent shortHelp(QEvent::ToolTip, onShort, view.viewport()->mapToGlobal(onShort));
+        QApplication::sendEvent(view.viewport(), &shortHelp);
+        QTRY_VERIFY(!QToolTip::isVisible()); // a text that shows whole needs none
     }
 };
 
