@@ -1,10 +1,8 @@
 #include "common/stats/sales_ranking.h"
 
 #include "common/lists/list_sort.h"
-#include "common/stats/number_sum.h"
 #include "common/text/date_text.h"
 #include "common/text/gbk.h"
-#include "common/text/number_text.h"
 
 #include <bit>
 #include <string_view>
@@ -70,42 +68,44 @@ int SalesRankingBuilder::addToKey(QString key, const QString &quantityText, QStr
 int SalesRankingBuilder::addToGroup(QByteArray keyBytes, QString keyText, const QString &quantityText,
                                     QStringView amountText)
 {
-    const double quantity = numberFromText(quantityText);
-    const double amount = numberFromText(amountText);
     const auto found = m_rowOfKey.constFind(keyBytes);
+    int row = 0;
     if (found != m_rowOfKey.constEnd()) {
-        addToRow(*found, quantity, amount);
-        return *found;
+        row = *found;
+        m_groups[std::size_t(row)].summed = true;
+    } else {
+        row = startGroup(std::move(keyBytes), std::move(keyText), quantityText);
     }
-    return startGroup(std::move(keyBytes), std::move(keyText), quantityText, quantity, amount);
-}
-
-int SalesRankingBuilder::startGroup(QByteArray keyBytes, QString keyText, const QString &quantityText,
-                                    double quantity, double amount)
-{
-    const int row = int(m_groups.size());
-    m_rowOfKey.insert(keyBytes, row);
-    m_groups.push_back(Group{std::move(keyBytes), std::move(keyText), quantityText, quantity, amount, false});
+    Group &group = m_groups[std::size_t(row)];
+    group.quantity.addText(quantityText);
+    group.amount.addText(amountText);
     return row;
 }
 
-int SalesRankingBuilder::addNumbers(QByteArrayView keyBytes, const QString &quantityText, double quantity,
-                                    double amount)
+int SalesRankingBuilder::startGroup(QByteArray keyBytes, QString keyText, const QString &quantityText)
 {
-    const auto found = m_rowOfKey.constFind(QByteArray::fromRawData(keyBytes.data(), keyBytes.size()));
-    if (found != m_rowOfKey.constEnd()) {
-        addToRow(*found, quantity, amount);
-        return *found;
-    }
-    return startGroup(keyBytes.toByteArray(), gbk::decode(keyBytes), quantityText, quantity, amount);
+    const int row = int(m_groups.size());
+    m_rowOfKey.insert(keyBytes, row);
+    m_groups.push_back(Group{std::move(keyBytes), std::move(keyText), quantityText, {}, {}, false});
+    return row;
 }
 
-void SalesRankingBuilder::addToRow(int row, double quantity, double amount)
+int SalesRankingBuilder::addSums(QByteArrayView keyBytes, const QString &firstQuantityText, const DecimalSum &quantity,
+                                 const DecimalSum &amount, int records)
 {
+    const auto found = m_rowOfKey.constFind(QByteArray::fromRawData(keyBytes.data(), keyBytes.size()));
+    int row = 0;
+    if (found != m_rowOfKey.constEnd()) {
+        row = *found;
+        m_groups[std::size_t(row)].summed = true;
+    } else {
+        row = startGroup(keyBytes.toByteArray(), gbk::decode(keyBytes), firstQuantityText);
+        m_groups[std::size_t(row)].summed = records > 1;
+    }
     Group &group = m_groups[std::size_t(row)];
-    group.quantity = addAsNumberTexts(group.quantity, quantity);
-    group.amount = addAsNumberTexts(group.amount, amount);
-    group.summed = true;
+    group.quantity.add(quantity);
+    group.amount.add(amount);
+    return row;
 }
 
 RowStore SalesRankingBuilder::takeRows(std::vector<QByteArray> *keys)
@@ -117,8 +117,8 @@ RowStore SalesRankingBuilder::takeRows(std::vector<QByteArray> *keys)
         keys->reserve(m_groups.size());
     }
     for (Group &group : m_groups) {
-        const QString quantity = group.summed ? textFromNumber(group.quantity) : group.firstQuantityText;
-        rows.appendRow(QStringList{QString(), group.key, quantity, wholeNumberText(group.amount)});
+        const QString quantity = group.summed ? group.quantity.text() : group.firstQuantityText;
+        rows.appendRow(QStringList{QString(), group.key, quantity, group.amount.integerText()});
         if (keys)
             keys->push_back(std::move(group.keyBytes));
     }
@@ -129,17 +129,17 @@ RowStore SalesRankingBuilder::takeRows(std::vector<QByteArray> *keys)
 
 namespace {
 
-// What a reader thread finds in one run of records: each counted record's key and numbers, with
-// the keys numbered in the order the run meets them.
+// What a reader thread finds in one run of records: the keys of the counted records in the order
+// the run meets them, and each key's sums over the run.
 struct RankingRun {
-    struct Entry {
-        int key; // index into keys
-        double quantity;
-        double amount;
+    struct KeySums {
+        DecimalSum quantity;
+        DecimalSum amount;
+        int records = 0;
     };
     std::vector<QByteArray> keys;
     std::vector<QString> firstQuantityTexts; // 物品数量 of each key's first record in the run
-    std::vector<Entry> entries;
+    std::vector<KeySums> sums;               // by key
     std::vector<int> progress; // the record numbers at which the build reports progress
 };
 
@@ -159,7 +159,6 @@ public:
         qint64 lastDay = 0;
         std::pair<bool, bool> lastTest{false, false};
         bool tested = false;
-        result.entries.reserve(std::size_t(run.count()));
         for (int i = 0; i < run.count(); ++i) {
             const Record record = run.record(i);
             if (record.isDeleted())
@@ -210,9 +209,12 @@ private:
                                      int(result.keys.size()) - 1)
                         .first;
             result.firstQuantityTexts.push_back(record.text(m_fields.quantityField()));
+            result.sums.emplace_back();
         }
-        result.entries.push_back({found->second, numberFromText(record.rawText(m_fields.quantityField())),
-                                  numberFromText(record.rawText(m_fields.amountField()))});
+        RankingRun::KeySums &sums = result.sums[std::size_t(found->second)];
+        sums.quantity.addText(record.rawText(m_fields.quantityField()));
+        sums.amount.addText(record.rawText(m_fields.amountField()));
+        ++sums.records;
     }
 
     const SalesFiguresReader &m_fields;
@@ -231,15 +233,10 @@ bool buildInParallel(const RecordTable &salesDetail, SalesRankingKind kind, cons
     return salesDetail.scanParallelInOrder<RankingRun>(
         fields.scanFields(), [&](const RecordRun &run, RankingRun &result) { reader.read(run, result); },
         [&](const RankingRun &result) {
-            std::vector<int> rows(result.keys.size(), -1);
-            for (const RankingRun::Entry &entry : result.entries) {
-                int &row = rows[std::size_t(entry.key)];
-                if (row < 0)
-                    row = builder.addNumbers(result.keys[std::size_t(entry.key)],
-                                             result.firstQuantityTexts[std::size_t(entry.key)], entry.quantity,
-                                             entry.amount);
-                else
-                    builder.addToRow(row, entry.quantity, entry.amount);
+            // Keys in the order the run met them: first-seen order over all runs.
+            for (std::size_t k = 0; k < result.keys.size(); ++k) {
+                const RankingRun::KeySums &sums = result.sums[k];
+                builder.addSums(result.keys[k], result.firstQuantityTexts[k], sums.quantity, sums.amount, sums.records);
             }
             for (const int n : result.progress)
                 options.progress(n);

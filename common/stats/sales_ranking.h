@@ -4,6 +4,7 @@
 #include "common/lists/row_store.h"
 #include "common/stats/ranking_date_range.h"
 #include "common/stats/sales_figures.h"
+#include "common/text/decimal_sum.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -22,8 +23,9 @@
 //   key       the ItemNumber (SoleRanking) or 厂商地址 (CustomerRanking), compared exactly: by
 //             the stored bytes, so that names that differ only in bytes without a GBK form
 //             (both shown as "?") stay two rows;
-//   销售数量  the record's 物品数量 text unchanged for a key met once, else the text of the sum;
-//   销售金额  the integer part of the sum of 物品总额, as text.
+//   销售数量  the record's 物品数量 text unchanged for a key met once, else the exact sum of the
+//             texts (DecimalSum), written without exponent or trailing zeros;
+//   销售金额  the integer part of the exact sum of 物品总额, as text.
 //
 // What the two programs do differently is left to the caller:
 //   - records: the server ranks every record; the ledger every record or those in a
@@ -73,12 +75,11 @@ public:
     // The same for a key given as stored bytes (GBK, as SalesFigures holds them), shown decoded.
     int addToKey(QByteArray keyBytes, const QString &quantityText, QStringView amountText);
 
-    // The same for a record's key as stored and its values already read as numbers
-    // (numberFromText); `quantityText` is its 物品数量 as stored, shown while the key has this
-    // one record. Returns the row's index.
-    int addNumbers(QByteArrayView keyBytes, const QString &quantityText, double quantity, double amount);
-    // Adds another record's numbers to row `row`.
-    void addToRow(int row, double quantity, double amount);
+    // The same for the sums of `records` records of one key (stored bytes), summed apart (a
+    // reader thread's run); `firstQuantityText` is the first one's 物品数量 as stored, shown
+    // while the key has one record. Returns the row's index.
+    int addSums(QByteArrayView keyBytes, const QString &firstQuantityText, const DecimalSum &quantity,
+                const DecimalSum &amount, int records);
 
     int rowCount() const { return int(m_groups.size()); }
 
@@ -91,14 +92,13 @@ private:
         QByteArray keyBytes;       // the key as stored
         QString key;               // the key's bytes decoded, as the row shows it
         QString firstQuantityText; // shown as it is while the key has one record
-        double quantity = 0;       // running sums, as the ledger writes them back (number_sum.h)
-        double amount = 0;
+        DecimalSum quantity;
+        DecimalSum amount;
         bool summed = false;       // a second record has been added
     };
 
     int addToGroup(QByteArray keyBytes, QString keyText, const QString &quantityText, QStringView amountText);
-    int startGroup(QByteArray keyBytes, QString keyText, const QString &quantityText, double quantity,
-                   double amount);
+    int startGroup(QByteArray keyBytes, QString keyText, const QString &quantityText);
 
     SalesRankingKind m_kind;
     std::vector<Group> m_groups;

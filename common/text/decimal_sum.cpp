@@ -1,89 +1,107 @@
 #include "common/text/decimal_sum.h"
 
-#include "common/text/number_text.h"
 #include "common/text/number_scan.h"
-
-#include <string>
+#include "common/text/number_text.h"
 
 namespace {
 
-// Significant digits a counter addend may have: 10^18 - 1 still fits in 63 bits.
-constexpr qsizetype CountedDigits = 18;
+constexpr __int128 Int128Max = static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
+
+// Whether units x 10^step still fits the counter (step 0 .. DecimalTerm::MaxDigits: the scales
+// of terms, and so of the counter).
+bool fitsRaised(__int128 units, int step)
+{
+    const __int128 limit = Int128Max / DecimalPowersOfTen[std::size_t(step)];
+    return units <= limit && units >= -limit;
+}
 
 } // namespace
 
-template <typename Text>
-void DecimalSum::addNumberAt(const Text &text)
+void DecimalSum::spillCounter()
 {
-    const qsizetype n = text.size();
-    const auto at = [&](qsizetype k) { return number_scan::unitAt(text, k); };
-    const auto isDigit = [&](qsizetype k) { return at(k) >= u'0' && at(k) <= u'9'; };
-    bool negative = false;
-    qsizetype i = number_scan::skipBlanksAndSign(text, negative);
-    qsizetype whole = i; // first digit of the integer part that is not a leading zero
-    while (i < n && isDigit(i))
-        ++i;
-    const qsizetype wholeEnd = i;
-    qsizetype fraction = i;
-    qsizetype fractionEnd = i;
-    if (i < n && at(i) == u'.') {
-        fraction = ++i;
-        while (i < n && isDigit(i))
-            ++i;
-        fractionEnd = i;
-    }
-    while (whole < wholeEnd && at(whole) == u'0')
-        ++whole;
-    while (fractionEnd > fraction && at(fractionEnd - 1) == u'0')
-        --fractionEnd;
-    const qsizetype scale = fractionEnd - fraction;
-    const qsizetype digits = (wholeEnd - whole) + scale;
-    if (digits == 0)
-        return; // no number, or zero
-    if (digits <= CountedDigits && scale < CountedScales) {
-        std::int64_t units = 0;
-        for (qsizetype k = whole; k < wholeEnd; ++k)
-            units = units * 10 + (at(k) - u'0');
-        for (qsizetype k = fraction; k < fractionEnd; ++k)
-            units = units * 10 + (at(k) - u'0');
-        m_counters[std::size_t(scale)] += negative ? -units : units;
-        m_countersUsed |= std::uint32_t(1) << scale;
+    m_long.add(ExactDecimal::fromUnits(m_units, m_scale));
+    m_units = 0;
+}
+
+void DecimalSum::addUnits(__int128 units, int scale)
+{
+    if (units == 0)
+        return;
+    if (m_units == 0) {
+        m_units = units;
+        m_scale = scale;
         return;
     }
-    std::string ascii;
-    ascii.reserve(std::size_t(digits));
-    for (qsizetype k = whole; k < wholeEnd; ++k)
-        ascii.push_back(char(at(k)));
-    for (qsizetype k = fraction; k < fractionEnd; ++k)
-        ascii.push_back(char(at(k)));
-    m_long.add(ExactDecimal::fromDigits(negative, ascii, int(scale)));
+    if (scale > m_scale) {
+        // The counter moves to the finer scale.
+        const int step = scale - m_scale;
+        if (fitsRaised(m_units, step))
+            m_units *= DecimalPowersOfTen[std::size_t(step)];
+        else
+            spillCounter();
+        m_scale = scale;
+    } else if (scale < m_scale) {
+        const int step = m_scale - scale;
+        if (!fitsRaised(units, step)) {
+            m_long.add(ExactDecimal::fromUnits(units, scale));
+            return;
+        }
+        units *= DecimalPowersOfTen[std::size_t(step)];
+    }
+    __int128 sum;
+    if (__builtin_add_overflow(m_units, units, &sum)) {
+        spillCounter();
+        sum = units;
+    }
+    m_units = sum;
+}
+
+template <typename Text>
+void DecimalSum::addTextAt(const Text &text, bool wholePartOnly)
+{
+    if (!wholePartOnly) {
+        const DecimalTerm term = DecimalTerm::read(text);
+        if (!term.isLong()) {
+            add(term);
+            return;
+        }
+    }
+    number_scan::NumberDigits d = number_scan::numberDigits(text);
+    if (wholePartOnly)
+        d.fractionEnd = d.fraction;
+    if (d.digitCount() <= DecimalTerm::MaxDigits) {
+        const std::int64_t units = number_scan::digitUnits(text, d);
+        addUnits(d.negative ? -units : units, int(d.scale()));
+        return;
+    }
+    m_long.add(ExactDecimal::fromDigits(d.negative, number_scan::digitString(text, d), int(d.scale())));
 }
 
 void DecimalSum::addText(QStringView text)
 {
-    addNumberAt(text);
+    addTextAt(text, false);
 }
 
-void DecimalSum::addText(QByteArrayView gbk)
+void DecimalSum::addText(QByteArrayView bytes)
 {
-    addNumberAt(gbk);
+    addTextAt(bytes, false);
+}
+
+void DecimalSum::addWholePart(QStringView text)
+{
+    addTextAt(text, true);
 }
 
 void DecimalSum::add(const DecimalSum &other)
 {
-    for (int s = 0; s < CountedScales; ++s)
-        m_counters[std::size_t(s)] += other.m_counters[std::size_t(s)];
-    m_countersUsed |= other.m_countersUsed;
     m_long.add(other.m_long);
+    addUnits(other.m_units, other.m_scale);
 }
 
 ExactDecimal DecimalSum::total() const
 {
     ExactDecimal sum = m_long;
-    for (int s = 0; s < CountedScales; ++s) {
-        if (m_countersUsed & (std::uint32_t(1) << s))
-            sum.add(ExactDecimal::fromUnits(m_counters[std::size_t(s)], s));
-    }
+    sum.add(ExactDecimal::fromUnits(m_units, m_scale));
     return sum;
 }
 

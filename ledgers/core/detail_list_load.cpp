@@ -44,8 +44,8 @@ DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLo
     const DetailListLayout &layout = detailListLayout(request.side);
     const RecordRowBuilder builder(table.layout(), layout.list, layout.filledColumns(request.mode));
 
-    NumberTextSum quantity;
-    NumberTextSum amount;
+    DecimalSum quantity;
+    DecimalSum amount;
     RowNumbers numbers;
     numbers.reserve(table.count());
     std::optional<LoadProgressThrottle> throttle;
@@ -60,10 +60,11 @@ DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLo
     TableReadResult read = readTableRows(
         table, builder,
         [&](const AppendedRows &appended) {
-            // The same sums as listTotals: each cell read with numberFromText, added in row order.
+            // The same sums as listTotals, of the terms the readers read from the cells.
             for (std::size_t i = 0; i + 1 < appended.numbers.size(); i += 2) {
-                quantity.add(appended.numbers[i]);
-                amount.add(appended.numbers[i + 1]);
+                const int row = appended.first + int(i / 2);
+                addCellTerm(quantity, appended.numbers[i], appended.rows, row, layout.quantityColumn);
+                addCellTerm(amount, appended.numbers[i + 1], appended.rows, row, layout.amountColumn);
                 numbers.append(appended.numbers[i], appended.numbers[i + 1]);
             }
             if (hooks.progress) {
@@ -77,7 +78,7 @@ DetailListLoadResult loadDetailList(const RecordTable &table, const DetailListLo
     result.request = request;
     result.recordCount = read.recordCount;
     result.complete = read.complete;
-    result.totals = {read.rows.rowCount(), quantity.value(), amount.value()};
+    result.totals = {read.rows.rowCount(), std::move(quantity), std::move(amount)};
     result.rows = std::move(read.rows);
     result.rows.setColourMode(ListColourMode::WholeTableBlue);
     if (request.order != ListSortOrder::None && hooks.sortStarted)

@@ -49,7 +49,7 @@ struct DetailListLoadResult {
     RowStore rows{0};         // colour WholeTableBlue, in the saved order
     int recordCount = 0;      // the table's record count when the load began
     bool complete = false;    // every record was read (otherwise rows stop before the first unreadable one)
-    ListTotals totals;        // summed in record order, before the sort
+    ListTotals totals;        // of every row
     RowNumbers numbers;       // the numbers the totals add, per row in the order of `rows`
     // The census of the cells, when hooks.read asked for it and the read was complete.
     std::optional<ColumnCensus> census;

@@ -63,15 +63,13 @@ CountedRows narrowRowsCounted(RowStore &rows, const std::vector<int> &keep, cons
     } else {
         counted.census = ColumnCensus::ofRows(rows, keep, foldDigits);
     }
-    if (known) {
+    if (known)
         counted.numbers = facts.numbers->kept(keep);
-        counted.totals = counted.numbers.totals();
-    }
     keepOnlyRows(rows, keep);
     if (narrowed)
         *narrowed = true;
-    if (!known)
-        counted.totals = listTotals(rows, quantityColumn, amountColumn, counted.numbers);
+    counted.totals = known ? counted.numbers.totals(rows, quantityColumn, amountColumn)
+                           : listTotals(rows, quantityColumn, amountColumn, counted.numbers);
     return counted;
 }
 

@@ -1,11 +1,8 @@
 #include "ledgers/core/list_totals.h"
 
 #include "common/lists/parallel_parts.h"
-#include "common/text/number_text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -14,8 +11,8 @@ namespace {
 constexpr int RowsPerThread = 65536;
 constexpr int MaxThreads = 8;
 
-// Quantity and amount of the rows `order` names, read by as many threads as the count calls for,
-// into a row-ordered array.
+// Quantity and amount terms of the rows `order` names, read by as many threads as the count
+// calls for, into a row-ordered array.
 RowNumbers::Values readNumbers(const RowStore &rows, int quantityColumn, int amountColumn,
                                const std::vector<int> &order)
 {
@@ -24,16 +21,16 @@ RowNumbers::Values readNumbers(const RowStore &rows, int quantityColumn, int amo
     const auto readPart = [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
             // One walk along the row reads both cells.
-            double quantityValue = std::numeric_limits<double>::quiet_NaN();
-            double amountValue = quantityValue;
+            DecimalTerm quantityTerm{};
+            DecimalTerm amountTerm{};
             rows.forEachCell(order[i], lastColumn, [&](int c, QByteArrayView utf8) {
                 if (c == quantityColumn)
-                    quantityValue = totalCellNumber(utf8);
+                    quantityTerm = DecimalTerm::read(utf8);
                 if (c == amountColumn)
-                    amountValue = totalCellNumber(utf8);
+                    amountTerm = DecimalTerm::read(utf8);
             });
-            numbers[2 * i] = quantityValue;
-            numbers[2 * i + 1] = amountValue;
+            numbers[2 * i] = quantityTerm;
+            numbers[2 * i + 1] = amountTerm;
         }
     };
     runInParts(order.size(), partsFor(order.size(), RowsPerThread, MaxThreads),
@@ -41,16 +38,19 @@ RowNumbers::Values readNumbers(const RowStore &rows, int quantityColumn, int amo
     return numbers;
 }
 
-// The sums of `numbers` (quantity, amount pairs) in their order, as NumberTextSum adds cells.
-ListTotals sumsOf(const RowNumbers::Values &numbers)
+// The sums of `numbers` (quantity, amount pairs); pair i belongs to row rowOf(i) of `rows`, where
+// a long term's cell is read.
+template <typename RowOf>
+ListTotals sumsOf(const RowNumbers::Values &numbers, const RowStore &rows, int quantityColumn, int amountColumn,
+                  RowOf rowOf)
 {
-    NumberTextSum quantity;
-    NumberTextSum amount;
-    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
-        quantity.add(numbers[i]);
-    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
-        amount.add(numbers[i + 1]);
-    return {int(numbers.size() / 2), quantity.value(), amount.value()};
+    ListTotals totals;
+    totals.rows = int(numbers.size() / 2);
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
+        addCellTerm(totals.quantity, numbers[i], rows, rowOf(i / 2), quantityColumn);
+        addCellTerm(totals.amount, numbers[i + 1], rows, rowOf(i / 2), amountColumn);
+    }
+    return totals;
 }
 
 std::vector<int> allRows(const RowStore &rows)
@@ -63,19 +63,9 @@ std::vector<int> allRows(const RowStore &rows)
 
 } // namespace
 
-double totalCellNumber(QByteArrayView utf8)
+ListTotals RowNumbers::totals(const RowStore &rows, int quantityColumn, int amountColumn) const
 {
-    // NumberTextSum leaves out what is not finite, and skips empty cells.
-    if (utf8.isEmpty())
-        return std::numeric_limits<double>::quiet_NaN();
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
-    // ASCII bytes read exactly as their Latin-1 text does.
-    return ascii ? numberFromText(utf8) : numberFromText(QString::fromUtf8(utf8));
-}
-
-ListTotals RowNumbers::totals() const
-{
-    return sumsOf(m_values);
+    return sumsOf(m_values, rows, quantityColumn, amountColumn, [](std::size_t i) { return int(i); });
 }
 
 RowNumbers RowNumbers::kept(std::span<const int> keep) const
@@ -99,15 +89,7 @@ RowNumbers RowNumbers::permuted(const std::vector<int> &newOrder) const
 ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn, RowNumbers &numbers)
 {
     numbers = RowNumbers(readNumbers(rows, quantityColumn, amountColumn, allRows(rows)));
-    return numbers.totals();
-}
-
-void addColumn(NumberTextSum &sum, const RowStore &rows, int column, int first, int last)
-{
-    first = std::max(first, 0);
-    last = std::min(last, rows.rowCount() - 1);
-    for (int r = first; r <= last; ++r)
-        sum.addCell(rows.cellUtf8(r, column));
+    return numbers.totals(rows, quantityColumn, amountColumn);
 }
 
 ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn)
@@ -129,31 +111,26 @@ ListTotals rangeTotals(const RowStore &rows, int quantityColumn, int amountColum
         clipped.push_back({first, last});
         count += last - first + 1;
     }
-    NumberTextSum quantity;
-    NumberTextSum amount;
-    ListTotals totals;
-    totals.rows = int(count);
 
     if (count < RowsPerThread) {
+        ListTotals totals;
+        totals.rows = int(count);
         for (const RowRange &range : clipped) {
-            addColumn(quantity, rows, quantityColumn, range.first, range.last);
-            addColumn(amount, rows, amountColumn, range.first, range.last);
+            for (int r = range.first; r <= range.last; ++r) {
+                totals.quantity.addText(rows.cellUtf8(r, quantityColumn));
+                totals.amount.addText(rows.cellUtf8(r, amountColumn));
+            }
         }
-    } else {
-        // Finding and reading the cells is the cost: threads read them into a row-ordered array,
-        // and the sums add it in row order, quantity and amount apart, as one thread would.
-        std::vector<int> order;
-        order.reserve(std::size_t(count));
-        for (const RowRange &range : clipped) {
-            for (int r = range.first; r <= range.last; ++r)
-                order.push_back(r);
-        }
-        const ListTotals sums = sumsOf(readNumbers(rows, quantityColumn, amountColumn, order));
-        totals.quantity = sums.quantity;
-        totals.amount = sums.amount;
         return totals;
     }
-    totals.quantity = quantity.value();
-    totals.amount = amount.value();
-    return totals;
+    // Finding and reading the cells is the cost: threads read them into a row-ordered array,
+    // which is then summed.
+    std::vector<int> order;
+    order.reserve(std::size_t(count));
+    for (const RowRange &range : clipped) {
+        for (int r = range.first; r <= range.last; ++r)
+            order.push_back(r);
+    }
+    return sumsOf(readNumbers(rows, quantityColumn, amountColumn, order), rows, quantityColumn, amountColumn,
+                  [&order](std::size_t i) { return order[i]; });
 }

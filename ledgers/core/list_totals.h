@@ -2,18 +2,11 @@
 
 #include "common/lists/parallel_parts.h"
 #include "common/lists/row_store.h"
-#include "common/text/number_text_sum.h"
-
-#include <QByteArrayView>
-
-#include <QString>
+#include "common/text/decimal_sum.h"
 
 #include <algorithm>
 #include <span>
 #include <vector>
-
-// Adds column `column` of rows first..last (0-based, inclusive) to `sum`, in row order.
-void addColumn(NumberTextSum &sum, const RowStore &rows, int column, int first, int last);
 
 // Rows first..last, 0-based and inclusive.
 struct RowRange {
@@ -21,11 +14,12 @@ struct RowRange {
     int last = -1;
 };
 
-// The figures of a list's summary bar, computed from its cells.
+// The figures of a list's summary bar, computed from its cells: exact sums of the numbers the
+// cells spell (a cell without a number adds 0).
 struct ListTotals {
     int rows = 0;
-    double quantity = 0;
-    double amount = 0;
+    DecimalSum quantity;
+    DecimalSum amount;
 };
 
 ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn);
@@ -35,29 +29,31 @@ ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn
 ListTotals rangeTotals(const RowStore &rows, int quantityColumn, int amountColumn, std::span<const RowRange> ranges);
 
 // The two numbers per row that a list's totals add (quantity, amount), in row order, as the
-// totals read them from the cells; an empty cell, which adds nothing, is NaN (or 0). Kept
-// beside a list, they give the totals of any of its rows without reading the rows again, which
-// in a sorted list of a million rows means a million jumps through memory.
+// totals read them from the cells (DecimalTerm::read). Kept beside a list, they give the totals
+// of any of its rows without reading the rows again, which in a sorted list of a million rows
+// means a million jumps through memory. A number too long for a term stands for its cell, which
+// the totals read again.
 class RowNumbers {
 public:
     // Quantity and amount of each row, one after the other.
-    using Values = UninitializedVector<double>;
+    using Values = UninitializedVector<DecimalTerm>;
 
     RowNumbers() = default;
     explicit RowNumbers(Values quantityAndAmount) : m_values(std::move(quantityAndAmount)) {}
 
     int rowCount() const { return int(m_values.size() / 2); }
-    double quantity(int row) const { return m_values[2 * std::size_t(row)]; }
-    double amount(int row) const { return m_values[2 * std::size_t(row) + 1]; }
-    void append(double quantity, double amount)
+    DecimalTerm quantity(int row) const { return m_values[2 * std::size_t(row)]; }
+    DecimalTerm amount(int row) const { return m_values[2 * std::size_t(row) + 1]; }
+    void append(DecimalTerm quantity, DecimalTerm amount)
     {
         m_values.push_back(quantity);
         m_values.push_back(amount);
     }
     void reserve(int rows) { m_values.reserve(2 * std::size_t(std::max(rows, 0))); }
 
-    // The totals of every row, as listTotals gives them for the rows these numbers were read from.
-    ListTotals totals() const;
+    // The totals of every row, as listTotals gives them for `rows`, the rows these numbers hold
+    // for (the cells of long terms are read from them).
+    ListTotals totals(const RowStore &rows, int quantityColumn, int amountColumn) const;
     // The numbers of the rows `keep` names (ascending), in that order.
     RowNumbers kept(std::span<const int> keep) const;
     // Row newOrder[i] moves to position i (as RowStore::permute); newOrder must be a permutation.
@@ -67,8 +63,14 @@ private:
     Values m_values;
 };
 
-// The number a cell adds to a total (NumberTextSum::addCell), NaN for an empty cell.
-double totalCellNumber(QByteArrayView utf8);
+// Adds one cell's term to `sum`; a long term's text is read from the cell (`row`, `column`).
+inline void addCellTerm(DecimalSum &sum, DecimalTerm term, const RowStore &rows, int row, int column)
+{
+    if (term.isLong())
+        sum.addText(rows.cellUtf8(row, column));
+    else
+        sum.add(term);
+}
 
 // listTotals, also giving the numbers it read, row by row.
 ListTotals listTotals(const RowStore &rows, int quantityColumn, int amountColumn, RowNumbers &numbers);

@@ -2,7 +2,6 @@
 
 #include "common/text/date_text.h"
 #include "common/text/gbk.h"
-#include "common/text/number_text.h"
 #include "common/lists/row_store.h"
 
 #include <cstring>
@@ -133,17 +132,17 @@ void RecordRowBuilder::encode(const Record &record, std::string &out, DateTextCa
     }
 }
 
-double RecordRowBuilder::number(const Record &record, int column, DateTextCache *dates) const
+DecimalTerm RecordRowBuilder::numberTerm(const Record &record, int column, DateTextCache *dates) const
 {
     if (column < 0 || std::size_t(column) >= m_sources.size())
-        return 0;
+        return DecimalTerm{};
     const Source &source = m_sources[std::size_t(column)];
     if (source.field < 0)
-        return 0;
+        return DecimalTerm{};
     if (source.date)
-        return numberFromText(dateCell(record, source, dates));
+        return DecimalTerm::read(dateCell(record, source, dates));
     // A number is ASCII: it reads the same from the stored bytes as from the decoded cell.
-    return numberFromText(record.rawText(source.field));
+    return DecimalTerm::read(record.rawText(source.field));
 }
 
 ScanFields RecordRowBuilder::scanFields() const

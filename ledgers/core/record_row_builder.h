@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/engine/record_table.h"
+#include "common/text/decimal_term.h"
 #include "ledgers/core/record_list_layout.h"
 
 #include <QString>
@@ -53,8 +54,8 @@ public:
     // The row of `record` in the row store's stored form (RowStore::encodeRow), appended to
     // `out`: the same cells as fill() gives, decoded from GBK straight into UTF-8.
     void encode(const Record &record, std::string &out, DateTextCache *dates = nullptr) const;
-    // numberFromText of column `column`'s cell, read without making the cell.
-    double number(const Record &record, int column, DateTextCache *dates = nullptr) const;
+    // The number term (DecimalTerm::read) of column `column`'s cell, read without making the cell.
+    DecimalTerm numberTerm(const Record &record, int column, DateTextCache *dates = nullptr) const;
 
     // The fields that fill() and encode() read, for a scan that decrypts only them.
     ScanFields scanFields() const;

@@ -1,7 +1,7 @@
 #include "ledgers/core/size_entry.h"
 
 #include "common/text/gbk.h"
-#include "common/text/number_text.h"
+#include "common/text/decimal_sum.h"
 
 #include <algorithm>
 
@@ -12,17 +12,12 @@ QString editName(int size)
     return QStringLiteral("编辑框") + QString::number(size);
 }
 
-double sizeQuantity(QStringView text)
-{
-    return integerPart(numberFromText(text));
-}
-
 QString sumText(std::span<const QString> sizeTexts)
 {
-    double sum = 0;
+    DecimalSum sum;
     for (const QString &text : sizeTexts)
-        sum += sizeQuantity(text);
-    return wholeNumberText(sum);
+        sum.addWholePart(text);
+    return sum.text();
 }
 
 QString totalCaption(QStringView quantity)

@@ -16,10 +16,8 @@ namespace size_entry {
 // The object name of the edit of `size`: "编辑框" and the size.
 QString editName(int size);
 
-// The quantity of one size text: the whole part of its number; empty or no number counts 0.
-double sizeQuantity(QStringView text);
-
-// SumSalesOrderSizes: the sum of the sizes' quantities as decimal text ("0" when all are empty).
+// SumSalesOrderSizes: the exact sum of the sizes' quantities as decimal text ("0" when all are
+// empty). A size's quantity is the whole part of its text's number; empty or no number counts 0.
 QString sumText(std::span<const QString> sizeTexts);
 
 // The caption of 标签_销售单_货物数量总数: "总数：", the quantity text and " 双".

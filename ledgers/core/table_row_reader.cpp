@@ -1,7 +1,6 @@
 #include "ledgers/core/table_row_reader.h"
 
 #include "common/lists/bulk_memory.h"
-#include "common/text/number_text.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -39,7 +38,7 @@ struct Chunk {
     std::string encoded;                // the rows as converted, reused from chunk to chunk
     bulk_memory::Piece rows;            // `encoded` moved to where the list keeps it
     std::vector<std::uint32_t> rowEnds; // end offset of each row in `encoded`
-    std::vector<double> numbers;        // rows x number columns
+    std::vector<DecimalTerm> numbers;   // rows x number columns
     std::vector<std::int32_t> textIds;  // rows x text id columns, in the reader's numbering
     const Scratch *reader = nullptr;
 };
@@ -115,7 +114,7 @@ public:
         if (!scratch.numbering.columns().empty())
             scratch.numbering.numberEncodedRow(row, m_builder.columnCount(), chunk.textIds);
         for (const int c : m_numberColumns)
-            chunk.numbers.push_back(m_builder.number(record, c, &scratch.dates));
+            chunk.numbers.push_back(m_builder.numberTerm(record, c, &scratch.dates));
     }
 
     void finish(Chunk &chunk, Scratch &scratch) const

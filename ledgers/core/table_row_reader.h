@@ -4,6 +4,7 @@
 #include "common/lists/column_census.h"
 #include "common/lists/column_text_ids.h"
 #include "common/lists/row_store.h"
+#include "common/text/decimal_term.h"
 #include "ledgers/core/record_row_builder.h"
 
 #include <atomic>
@@ -16,7 +17,7 @@
 struct TableReadOptions {
     int readerThreads = 0;  // threads that read and convert records
     int chunkRecords = 0;   // records per read; about 1 MiB of records by default
-    // Columns whose cells the reader threads also read as numbers (numberFromText), so that
+    // Columns whose cells the reader threads also read as number terms (DecimalTerm), so that
     // sums over them cost the appending thread nothing but additions.
     std::vector<int> numberColumns;
     // When set, the reader threads also count the census of the rows' cells (digits folded as
@@ -40,12 +41,12 @@ struct TableReadResult {
 };
 
 // Rows first..last (0-based, inclusive) that have just been appended to `rows`, with the
-// numbers of their TableReadOptions::numberColumns cells, row by row.
+// number terms of their TableReadOptions::numberColumns cells, row by row.
 struct AppendedRows {
     const RowStore &rows;
     int first = 0;
     int last = -1;
-    std::span<const double> numbers;
+    std::span<const DecimalTerm> numbers;
 };
 
 // Called on the calling thread for each run of appended rows, in row order; the rows must not

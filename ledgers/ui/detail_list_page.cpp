@@ -6,7 +6,6 @@
 #include "common/lists/list_sort.h"
 #include "common/store/account.h"
 #include "common/store/session_state.h"
-#include "common/text/number_text.h"
 #include "common/text/date_text.h"
 #include "common/ui/busy_lock.h"
 #include "common/ui/job_runner.h"
@@ -487,21 +486,21 @@ void DetailListPage::appendRecord(std::function<std::optional<QStringList>(Recor
 
 void DetailListPage::showListTotals(const ListTotals &totals)
 {
-    m_summary->quantityTotal()->setText(wholeNumberText(totals.quantity));
-    m_summary->amountTotal()->setText(wholeNumberText(totals.amount));
+    m_summary->quantityTotal()->setText(totals.quantity.integerText());
+    m_summary->amountTotal()->setText(totals.amount.integerText());
     m_summary->rowTotal()->setText(QString::number(totals.rows));
 }
 
-QString DetailListPage::selectionSumText(double sum) const
+QString DetailListPage::selectionSumText(const DecimalSum &sum) const
 {
-    return m_side == LedgerSide::Purchase ? textFromNumber(sum) : wholeNumberText(sum);
+    return m_side == LedgerSide::Purchase ? sum.text() : sum.integerText();
 }
 
 void DetailListPage::showTotals()
 {
     showSelectionTotals();
     showListTotals(m_facts.holdsFor(m_model->rows())
-                       ? m_facts.numbers->totals()
+                       ? m_facts.numbers->totals(m_model->rows(), m_layout.quantityColumn, m_layout.amountColumn)
                        : listTotals(m_model->rows(), m_layout.quantityColumn, m_layout.amountColumn));
 }
 

@@ -189,7 +189,7 @@ private:
     void fitColumnsNow(bool hideEmpty, int keepColumn);
     void fitColumnsNow(const ColumnContent &content, bool hideEmpty, int keepColumn);
     void showListTotals(const ListTotals &totals);
-    QString selectionSumText(double sum) const;
+    QString selectionSumText(const DecimalSum &sum) const;
     QString accountFolder() const;
     RecordTable *writableTable() const;
     void finishDeletion(const std::vector<int> &rows, const RecordDeletion &result);

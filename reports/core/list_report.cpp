@@ -1,7 +1,7 @@
 #include "reports/core/list_report.h"
 
 #include "common/text/number_text.h"
-#include "common/text/number_text_sum.h"
+#include "common/text/decimal_sum.h"
 #include "reports/core/formula_evaluator.h"
 
 #include <cmath>
@@ -179,7 +179,7 @@ private:
             formulas.emplace_back(column.formula, headers);
         // Sums are taken as the rows go by, from the texts the table receives.
         m_summed = summedColumns();
-        m_sums.assign(std::size_t(columns), NumberTextSum());
+        m_sums.assign(std::size_t(columns), DecimalSum());
         std::vector<bool> summing(std::size_t(columns), false);
         for (const int c : m_summed)
             summing[std::size_t(c)] = true;
@@ -247,7 +247,7 @@ private:
         QStringList texts(t.columnCount());
         texts[m_firstReportColumn] = QStringLiteral("统 计");
         for (const int c : m_summed)
-            texts[c] = textFromNumber(m_sums[std::size_t(c)].value());
+            texts[c] = m_sums[std::size_t(c)].integerText();
         totals.bold = !m_summed.empty();
         t.appendRow(texts, DefaultRowHeight, totals);
         t.setPrintsWhole(row, true);
@@ -376,7 +376,7 @@ private:
     QString m_totalsMode;
     ReportTable *m_table = nullptr;
     std::vector<int> m_summed;
-    std::vector<NumberTextSum> m_sums; // by table column
+    std::vector<DecimalSum> m_sums; // by table column
 
 };
 

@@ -40,8 +40,9 @@ constexpr int FirstData = 4;
 // keep with the last data row when the report is cut into pages, and only the data rows count
 // toward the rows per page. Widths and heights are in tenths of a millimetre: a printed column is
 // 3.3 x its list width in pixels, cut toward zero.
-// Statistics sums are exact sums of the cells' numbers, written as ordinary number texts; their
-// row prints whole (ReportTable::printsWhole), widening a column too narrow for its sum.
+// A statistics figure is the integer part of the exact sum of its column's numbers (DecimalSum),
+// as the lists' totals show theirs; the row prints whole (ReportTable::printsWhole), widening a
+// column too narrow for its figure.
 ReportTable buildListReport(const ReportSource &source, const ReportOptions &options);
 
 // The cell style every report starts from: 宋体 at 4 mm, black, centred.

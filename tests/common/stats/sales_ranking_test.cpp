@@ -91,15 +91,16 @@ TEST_F(SalesRankingTest, GroupsSumsAndOrdersLikeTheLists)
          RankingMeasure::Quantity, {sale(A, "x", "3", "0"), sale(B, "x", "3", "0"), sale(C, "x", "3", "0")},
          {{"C", "3"}, {"B", "3"}, {"A", "3"}}},
         {"an empty table ranks nothing", SalesRankingKind::Sole, RankingMeasure::Quantity, {}, {}},
-        // Beyond the 64-bit integers: the figures keep their size and sign, and the largest ranks first.
+        // Beyond the 64-bit integers: the figures keep every digit and their sign, and the largest
+        // ranks first.
         {"20-digit quantities are summed and rank first", SalesRankingKind::Customer, RankingMeasure::Quantity,
          {sale(A, "x", "5", "0"), sale(B, "x", "99999999999999999999", "0"), sale(B, "x", "99999999999999999999", "0")},
-         {{"B", "200000000000000000000"}, {"A", "5"}}},
+         {{"B", "199999999999999999998"}, {"A", "5"}}},
         {"20- and 23-digit amounts keep their integer part", SalesRankingKind::Sole, RankingMeasure::Amount,
          {sale(A, "A/1", "1", "5"), sale(A, "B/1", "1", "99999999999999999999"),
           sale(A, "C/1", "1", "10000000000000000000000"), sale(A, "C/1", "1", "10000000000000000000000"),
           sale(A, "D/1", "1", "-99999999999999999999")},
-         {{"C", "20000000000000000000000"}, {"B", "100000000000000000000"}, {"A", "5"}, {"D", "-100000000000000000000"}}},
+         {{"C", "20000000000000000000000"}, {"B", "99999999999999999999"}, {"A", "5"}, {"D", "-99999999999999999999"}}},
     };
 
     for (const RankingCase &c : cases) {

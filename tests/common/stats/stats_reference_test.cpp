@@ -1,15 +1,12 @@
 // Rankings and monthly statistics read on the engine's reader threads, compared byte for byte
 // with a plain reading of the same demo account record by record (Record by Record through
 // read(n), sums in record order), on a protected account with deleted records and odd texts.
-// Also the shortcut additions of number_sum.h against the written-and-read-back round trip.
 
 #include "common/stats/monthly_statistics.h"
-#include "common/stats/number_sum.h"
 #include "common/stats/sales_figures.h"
 #include "common/stats/sales_ranking.h"
 #include "common/store/account.h"
 #include "common/store/table_catalog.h"
-#include "common/text/number_text.h"
 #include "tests/support/row_store_rows.h"
 #include "tools/demo/demo_account.h"
 
@@ -21,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <random>
 
 namespace {
 
@@ -190,44 +186,6 @@ TEST_F(StatsReferenceTest, MonthlyStatisticsAndYearsEqualThePlainReading)
             for (int month = 1; month <= MonthlyStatistics::MonthCount; ++month)
                 EXPECT_EQ(std::bit_cast<quint64>(fast.sum(month)), std::bit_cast<quint64>(plain.sum(month)));
             EXPECT_EQ(fastProgress, plainProgress);
-        }
-    }
-}
-
-// The shortcuts of addAsNumberTexts give the very double that writing the sum as text and reading
-// it back gives.
-TEST(AddAsNumberTexts, EqualsTheRoundTripThroughText)
-{
-    const auto roundTrip = [](double sum, double value) { return numberFromText(textFromNumber(sum + value)); };
-    const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
-    const double specials[] = {0.0, -0.0, 0.1, 0.2, 0.5, -0.01, 0.125, 1.0 / 3, 12.5, 999999999999.99,
-                               -999999999999.99, 1e12, 1e15 - 1, 1e15, 4.5e15, 1e20, -7.0, 123456.78,
-                               0.005, 1e-11, 2.675};
-    for (const double a : specials) {
-        for (const double b : specials) {
-            EXPECT_TRUE(same(addAsNumberTexts(a, b), roundTrip(a, b))) << a << " + " << b;
-        }
-    }
-    std::mt19937_64 random(20241216);
-    // Running sums of amounts with up to two decimals (as the ledger's texts hold them), of
-    // whole quantities, and of any doubles, from small to large magnitudes.
-    for (int series = 0; series < 60; ++series) {
-        double sum = 0;
-        const int scale = series % 6;
-        for (int i = 0; i < 2000; ++i) {
-            double value = 0;
-            const quint64 r = random();
-            switch (series % 3) {
-            case 0: value = numberFromText(textFromNumber(double(qint64(r % 2000000) - 300000) / 100.0 * std::pow(10.0, scale)));
-                break;
-            case 1: value = double(r % 100000) * std::pow(10.0, scale);
-                break;
-            default: value = std::bit_cast<double>((r & 0x800FFFFFFFFFFFFFull) | (quint64(1000 + r % 90) << 52));
-                break;
-            }
-            const double expected = roundTrip(sum, value);
-            ASSERT_TRUE(same(addAsNumberTexts(sum, value), expected)) << sum << " + " << value;
-            sum = expected;
         }
     }
 }

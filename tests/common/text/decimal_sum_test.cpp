@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList repeated(int times, const QString &text)
@@ -47,6 +51,14 @@ std::vector<Case> cases()
         {"forty digits and a half", {"1361129467683753853853498429727072845824", "-1361129467683753853853498429727072845823.5"},
          "0.5", "0"},
         {"nothing", {}, "0", "0"},
+        // Beyond what the 128-bit counter holds at its scale: the rest goes on exactly.
+        {"a finer scale after a large counter", repeated(20000, "99999999999999999") + QStringList{"0.00000000000000001"},
+         "1999999999999999980000.00000000000000001", "1999999999999999980000"},
+        {"a large counter at a fine scale", QStringList{"0.00000000000000001"} + repeated(20000, "99999999999999999"),
+         "1999999999999999980000.00000000000000001", "1999999999999999980000"},
+        {"large negatives at a fine scale", QStringList{"-0.00000000000000001"} + repeated(20000, "-99999999999999999")
+             + QStringList{"0.5"},
+         "-1999999999999999979999.50000000000000001", "-1999999999999999979999"},
     };
 }
 
@@ -72,7 +84,8 @@ TEST(DecimalSum, SumsOfPartsMergeIntoTheWhole)
 {
     for (const Case &c : cases()) {
         SCOPED_TRACE(c.name);
-        for (qsizetype cut = 0; cut <= c.texts.size(); ++cut) {
+        const qsizetype step = std::max<qsizetype>(1, c.texts.size() / 20);
+        for (qsizetype cut = 0; cut <= c.texts.size(); cut += step) {
             DecimalSum first, second;
             for (qsizetype i = 0; i < c.texts.size(); ++i)
                 (i < cut ? first : second).addText(QStringView(c.texts[i]));
@@ -80,6 +93,65 @@ TEST(DecimalSum, SumsOfPartsMergeIntoTheWhole)
             EXPECT_EQ(second.text(), c.exact) << "cut at " << cut;
         }
     }
+}
+
+// A list keeps a term per cell and sums the terms; a long one stands for its text.
+TEST(DecimalSum, TermsAddAsTheirTexts)
+{
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.name);
+        DecimalSum sum;
+        for (const QString &text : c.texts) {
+            const DecimalTerm term = DecimalTerm::read(QStringView(text));
+            const QByteArray bytes = text.toLatin1();
+            EXPECT_EQ(DecimalTerm::read(QByteArrayView(bytes)), term);
+            if (term.isLong())
+                sum.addText(QStringView(text));
+            else
+                sum.add(term);
+        }
+        EXPECT_EQ(sum.text(), c.exact);
+    }
+    struct Term {
+        const char *text;
+        bool isLong;
+        qint64 units;
+        int scale;
+    };
+    const Term terms[] = {
+        {"8.2", false, 82, 1},
+        {" -0.0500元", false, -5, 2},
+        {"abc", false, 0, 0},
+        {"12345678901234567", false, 12345678901234567, 0},
+        {"-0.99999999999999999", false, -99999999999999999, 17},
+        {"123456789012345678", true, 0, 0},
+        {"0.000000000000000001", true, 0, 0},
+        {"1234567890123456.78", true, 0, 0},
+        {"1.50000000000000000000", false, 15, 1},      // trailing zeros are no digits
+        {"12345678901234567.000", false, 12345678901234567, 0},
+        {"-00012.3400件", false, -1234, 2},             // nor leading ones
+        {"0.00000000000000001", false, 1, 17},
+        {"7.", false, 7, 0},
+        {".", false, 0, 0},
+    };
+    for (const Term &t : terms) {
+        SCOPED_TRACE(t.text);
+        const DecimalTerm term = DecimalTerm::read(QString::fromUtf8(t.text));
+        EXPECT_EQ(term.isLong(), t.isLong);
+        if (!t.isLong) {
+            EXPECT_EQ(term.units(), t.units);
+            EXPECT_EQ(term.scale(), t.scale);
+        }
+    }
+    EXPECT_EQ(DecimalTerm{}, DecimalTerm::read(u"0.000"));
+}
+
+TEST(DecimalSum, WholePartsCutEachTextTowardZero)
+{
+    DecimalSum sum;
+    for (const QString &text : {u"3.9"_s, u"-2.5"_s, u"abc"_s, u"12双"_s, u"0.99"_s, u"12345678901234567890.9"_s})
+        sum.addWholePart(text);
+    EXPECT_EQ(sum.text(), "12345678901234567903");
 }
 
 TEST(DecimalSum, GbkTextAroundTheNumberIsNotRead)

@@ -150,7 +150,7 @@ TEST_F(LoadTest, SavedOrderSortsByDateAfterTheFill)
     EXPECT_EQ(codes(load(ListSortOrder::Reverse).rows), QStringList({u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
 }
 
-TEST_F(LoadTest, ResultIsBlueCompleteAndTotalledInRecordOrder)
+TEST_F(LoadTest, ResultIsBlueCompleteAndTotalled)
 {
     const DetailListLoadResult result = load(ListSortOrder::Forward);
     EXPECT_TRUE(result.complete);
@@ -158,8 +158,8 @@ TEST_F(LoadTest, ResultIsBlueCompleteAndTotalledInRecordOrder)
     EXPECT_EQ(result.recordCount, 4);
     EXPECT_EQ(result.rows.colourMode(), ListColourMode::WholeTableBlue);
     EXPECT_EQ(result.totals.rows, 4);
-    EXPECT_DOUBLE_EQ(result.totals.quantity, 16); // "abc" counts 0
-    EXPECT_DOUBLE_EQ(result.totals.amount, 4.1);
+    EXPECT_EQ(result.totals.quantity.text(), u"16"); // "abc" counts 0
+    EXPECT_EQ(result.totals.amount.text(), u"4.1");
     EXPECT_EQ(result.rows.cell(2, 0), u"2024年3月5日");
 }
 

@@ -128,10 +128,10 @@ TEST_F(DetailRowsTest, ReaderKeepsRecordOrderAcrossChunksAndThreads)
             [&](const AppendedRows &appended) {
                 EXPECT_EQ(appended.first, expectedFirst);
                 expectedFirst = appended.last + 1;
-                // The quantity column read as numbers, row by row.
+                // The quantity column read as number terms, row by row.
                 ASSERT_EQ(appended.numbers.size(), std::size_t(appended.last - appended.first + 1));
                 for (int r = appended.first; r <= appended.last; ++r)
-                    EXPECT_EQ(appended.numbers[std::size_t(r - appended.first)], r + 1);
+                    EXPECT_EQ(appended.numbers[std::size_t(r - appended.first)], DecimalTerm::read(QString::number(r + 1)));
             },
             nullptr, TableReadOptions{threads, 4, {41}});
         EXPECT_TRUE(read.complete);

@@ -1,9 +1,8 @@
 // The counted facts a detail list keeps (census of its cells, the numbers its totals add) and the
-// threaded totals, each compared with a plain reading of the rows: a row-by-row NumberTextSum,
-// a census counted afresh from the rows that are left.
+// threaded totals, each compared with a plain reading of the rows: a row-by-row DecimalSum of the
+// cells' texts, a census counted afresh from the rows that are left.
 
 #include "common/store/account.h"
-#include "common/text/number_text.h"
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/list_facts.h"
@@ -16,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -48,16 +46,16 @@ RowStore sampleList(int rowCount, unsigned seed)
     return rows;
 }
 
-// The totals as one NumberTextSum per column adds the cells of `rows`, in row order.
+// The totals as one DecimalSum per column adds the texts of the cells of `rows`.
 ListTotals plainTotals(const RowStore &rows, const std::vector<int> &listed)
 {
-    NumberTextSum quantity;
-    NumberTextSum amount;
+    DecimalSum quantity;
+    DecimalSum amount;
     for (const int r : listed) {
-        quantity.addCell(rows.cellUtf8(r, Quantity));
-        amount.addCell(rows.cellUtf8(r, Amount));
+        quantity.addText(rows.cell(r, Quantity));
+        amount.addText(rows.cell(r, Amount));
     }
-    return {int(listed.size()), quantity.value(), amount.value()};
+    return {int(listed.size()), quantity, amount};
 }
 
 std::vector<int> allRows(const RowStore &rows)
@@ -71,13 +69,13 @@ std::vector<int> allRows(const RowStore &rows)
 void expectSameTotals(const ListTotals &actual, const ListTotals &expected)
 {
     EXPECT_EQ(actual.rows, expected.rows);
-    EXPECT_EQ(std::bit_cast<quint64>(actual.quantity), std::bit_cast<quint64>(expected.quantity));
-    EXPECT_EQ(std::bit_cast<quint64>(actual.amount), std::bit_cast<quint64>(expected.amount));
+    EXPECT_EQ(actual.quantity.text().toStdString(), expected.quantity.text().toStdString());
+    EXPECT_EQ(actual.amount.text().toStdString(), expected.amount.text().toStdString());
 }
 
 TEST(ListFactsTest, ThreadedTotalsAddAsOneThreadDoes)
 {
-    // Large enough for several threads; the bits of the sums must be those of the row-by-row sum.
+    // Large enough for several threads; the sums must be those of the row-by-row sum.
     const RowStore rows = sampleList(300000, 1);
     expectSameTotals(listTotals(rows, Quantity, Amount), plainTotals(rows, allRows(rows)));
     RowNumbers numbers;
@@ -128,7 +126,7 @@ TEST(ListFactsTest, NarrowingWithFactsGivesWhatCountingTheRowsLeftGives)
         EXPECT_TRUE(counted.census.sameCounts(ColumnCensus::ofRows(rows, true)));
         // The numbers kept for the rows left give their totals again.
         ASSERT_EQ(counted.numbers.rowCount(), rows.rowCount());
-        expectSameTotals(counted.numbers.totals(), plainTotals(rows, allRows(rows)));
+        expectSameTotals(counted.numbers.totals(rows, Quantity, Amount), plainTotals(rows, allRows(rows)));
     }
 }
 
@@ -161,7 +159,7 @@ TEST(ListFactsTest, FactsFollowRowsOutAsCountingTheRowsLeftGives)
         rows.removeRowSet(c.leaving);
         stampAfterRemoval(without, rows);
         ASSERT_TRUE(without.holdsFor(rows));
-        expectSameTotals(without.numbers->totals(), plainTotals(rows, allRows(rows)));
+        expectSameTotals(without.numbers->totals(rows, Quantity, Amount), plainTotals(rows, allRows(rows)));
         EXPECT_EQ(bool(without.census), c.census);
         if (without.census) {
             EXPECT_TRUE(without.census->sameCounts(ColumnCensus::ofRows(rows, true)));
@@ -209,7 +207,7 @@ TEST(ListFactsTest, FactsOfRowsThatChangedAreNotUsed)
     EXPECT_FALSE(before.holdsFor(sorted));
     const ListFacts after = permutedFacts(before, sorted, order);
     ASSERT_TRUE(after.holdsFor(sorted));
-    expectSameTotals(after.numbers->totals(), plainTotals(sorted, allRows(sorted)));
+    expectSameTotals(after.numbers->totals(sorted, Quantity, Amount), plainTotals(sorted, allRows(sorted)));
     std::vector<int> half;
     for (int r = 0; r < sorted.rowCount(); r += 2)
         half.push_back(r);
@@ -244,10 +242,11 @@ TEST(ListFactsTest, LoadedNumbersAreTheCellsOfTheSortedRows)
             const DetailListLayout &layout = detailListLayout(side);
             ASSERT_EQ(loaded.numbers.rowCount(), loaded.rows.rowCount());
             RowNumbers read;
-            expectSameTotals(loaded.numbers.totals(), listTotals(loaded.rows, layout.quantityColumn, layout.amountColumn, read));
+            expectSameTotals(loaded.numbers.totals(loaded.rows, layout.quantityColumn, layout.amountColumn),
+                             listTotals(loaded.rows, layout.quantityColumn, layout.amountColumn, read));
             for (int r = 0; r < loaded.rows.rowCount(); r += 97) {
-                EXPECT_EQ(numberFromText(loaded.rows.cell(r, layout.quantityColumn)), loaded.numbers.quantity(r)) << r;
-                EXPECT_EQ(numberFromText(loaded.rows.cell(r, layout.amountColumn)), loaded.numbers.amount(r)) << r;
+                EXPECT_EQ(DecimalTerm::read(loaded.rows.cell(r, layout.quantityColumn)), loaded.numbers.quantity(r)) << r;
+                EXPECT_EQ(DecimalTerm::read(loaded.rows.cell(r, layout.amountColumn)), loaded.numbers.amount(r)) << r;
             }
         }
     }

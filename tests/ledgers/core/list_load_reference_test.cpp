@@ -8,7 +8,6 @@
 #include "common/lists/parallel_parts.h"
 #include "common/store/account.h"
 #include "common/store/table_catalog.h"
-#include "common/text/number_text.h"
 #include "ledgers/core/detail_list_early_load.h"
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/core/detail_list_load.h"
@@ -22,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -62,18 +60,18 @@ void expectSameList(const RecordTable &table, const DetailListLoadRequest &reque
     EXPECT_TRUE(fast.complete);
     EXPECT_EQ(rowsOf(fast.rows), rowsOf(plain.rows));
     EXPECT_EQ(fast.totals.rows, plain.totals.rows);
-    EXPECT_EQ(std::bit_cast<quint64>(fast.totals.quantity), std::bit_cast<quint64>(plain.totals.quantity));
-    EXPECT_EQ(std::bit_cast<quint64>(fast.totals.amount), std::bit_cast<quint64>(plain.totals.amount));
+    EXPECT_EQ(fast.totals.quantity.text(), plain.totals.quantity.text());
+    EXPECT_EQ(fast.totals.amount.text(), plain.totals.amount.text());
 
     // What the readers gathered is what a walk over the plain rows finds.
     ASSERT_TRUE(fast.census);
     EXPECT_TRUE(fast.census->sameCounts(ColumnCensus::ofRows(plain.rows, *hooks.read.censusFoldDigits)));
     const DetailListLayout &layout = detailListLayout(request.side);
     ASSERT_EQ(fast.numbers.rowCount(), plain.rows.rowCount());
-    const ListTotals ofNumbers = fast.numbers.totals();
+    const ListTotals ofNumbers = fast.numbers.totals(fast.rows, layout.quantityColumn, layout.amountColumn);
     const ListTotals ofRows = listTotals(plain.rows, layout.quantityColumn, layout.amountColumn);
-    EXPECT_EQ(std::bit_cast<quint64>(ofNumbers.quantity), std::bit_cast<quint64>(ofRows.quantity));
-    EXPECT_EQ(std::bit_cast<quint64>(ofNumbers.amount), std::bit_cast<quint64>(ofRows.amount));
+    EXPECT_EQ(ofNumbers.quantity.text(), ofRows.quantity.text());
+    EXPECT_EQ(ofNumbers.amount.text(), ofRows.amount.text());
 }
 
 std::vector<FieldValue> valuesWith(const RecordTable &table, const QHash<QString, QString> &texts, const QDateTime &when)
@@ -205,7 +203,7 @@ TEST(ListLoadReference, ListReadWhileTheAccountOpensIsThePlainReadingForItsReque
         EXPECT_TRUE(taken->complete);
         EXPECT_TRUE(taken->sorted);
         EXPECT_EQ(rowsOf(taken->rows), rowsOf(plain.rows));
-        EXPECT_EQ(std::bit_cast<quint64>(taken->totals.amount), std::bit_cast<quint64>(plain.totals.amount));
+        EXPECT_EQ(taken->totals.amount.text(), plain.totals.amount.text());
         ASSERT_TRUE(taken->census);
         EXPECT_TRUE(taken->census->sameCounts(ColumnCensus::ofRows(plain.rows, true)));
         EXPECT_FALSE(early->take(table, request, true));

@@ -22,6 +22,9 @@ TEST(SizeEntryTest, SizesSumTheirWholeQuantities)
         {"a text without a number counts 0", {{35, u"abc"_s}, {36, u"5"_s}}, u"5"_s},
         {"digits then other characters", {{35, u"12双"_s}, {36, u"3.9"_s}}, u"15"_s},
         {"blanks before the number", {{40, u" 7"_s}, {41, u"-2"_s}}, u"5"_s},
+        // Summed exactly: as doubles 9007199254740993 is 9007199254740992.
+        {"sixteen digits", {{12, u"9007199254740993"_s}, {13, u"1.9"_s}}, u"9007199254740994"_s},
+        {"twenty digits", {{12, u"99999999999999999999.5"_s}, {48, u"1"_s}}, u"100000000000000000000"_s},
     };
     for (const Case &c : cases) {
         std::vector<QString> texts(static_cast<std::size_t>(SizeCount));

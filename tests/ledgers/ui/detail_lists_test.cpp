@@ -395,6 +395,38 @@ private slots:
         QCOMPARE(frame.label(u"标签_销售管理_选中金额"_s), u"2");
     }
 
+    // A hundred quantities of 0.29 make 29 and fifteen amounts of 8.2 make 123 on both bars, in
+    // the totals and in a select-all alike (as doubles they make 28.99... and 122.99...).
+    void bothBarsShowExactSums()
+    {
+        Frame frame;
+        QVERIFY(frame.data.isReady());
+        for (int i = 0; i < 100; ++i) {
+            const QString amount = i < 15 ? u"8.2"_s : u"0"_s;
+            QVERIFY(frame.data.addSale(QDate(2024, 5, 6), u"甲"_s, u"0.29"_s, amount, QString::number(i + 1)));
+            QVERIFY(frame.data.addPurchase(QDate(2024, 5, 6), u"乙"_s, u"0.29"_s, amount, QString::number(i + 1)));
+        }
+        frame.lists->loadSalesList(true);
+        frame.lists->loadPurchaseList(true);
+        QVERIFY(frame.settle());
+        for (const QString &page : {u"销售管理"_s, u"进货管理"_s}) {
+            QCOMPARE(frame.label(u"标签_%1_数量总计"_s.arg(page)), u"29");
+            QCOMPARE(frame.label(u"标签_%1_金额总计"_s.arg(page)), u"123");
+            frame.find<ListView>(u"超级列表框_"_s + page)->selectAll();
+            QCOMPARE(frame.label(u"标签_%1_选中项"_s.arg(page)), u"100");
+            QCOMPARE(frame.label(u"标签_%1_选中数量"_s.arg(page)), u"29");
+            QCOMPARE(frame.label(u"标签_%1_选中金额"_s.arg(page)), u"123");
+        }
+        // The purchase bar shows a selection's fraction: 5 x 0.29 and 5 x 8.2.
+        auto *purchases = frame.find<ListView>(u"超级列表框_进货管理"_s);
+        purchases->clearSelection();
+        for (int row = 0; row < 5; ++row)
+            purchases->selectionModel()->select(frame.purchase().model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(frame.label(u"标签_进货管理_选中数量"_s), u"1.45");
+        QCOMPARE(frame.label(u"标签_进货管理_选中金额"_s), u"41");
+    }
+
     // A list loaded while its page is not shown opens at its last row when the page shows.
     void loadedListOpensAtItsLastRow()
     {

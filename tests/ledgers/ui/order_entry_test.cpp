@@ -642,7 +642,7 @@ void OrderEntryTest::pageSwitchesClosePanelsAndInputIsLimited()
     }
 }
 
-// Quantities beyond the 64-bit integers are billed and totalled with their size and sign; a
+// Quantities beyond the 64-bit integers are billed with their size and sign and totalled exactly; a
 // quantity of blanks is an empty quantity; a cleared sales form reads 0 whatever the sizes held.
 void OrderEntryTest::hugeAndBlankQuantities()
 {
@@ -670,9 +670,9 @@ void OrderEntryTest::hugeAndBlankQuantities()
     QCOMPARE(f.table(TableId::SalesDetail).count(), 1);
     QCOMPARE(f.table(TableId::SalesDetail).read(1).text(fields::Quantity), huge);
     QCOMPARE(f.table(TableId::SalesDetail).read(1).text(fields::Amount), u"500000000000000000000");
-    QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), u"100000000000000000000");
+    QCOMPARE(f.label(u"标签_销售管理_数量总计"_s), huge);
     QCOMPARE(f.label(u"标签_销售管理_金额总计"_s), u"500000000000000000000");
-    QCOMPARE(f.label(u"标签_销售管理_选中数量"_s), u"100000000000000000000");
+    QCOMPARE(f.label(u"标签_销售管理_选中数量"_s), huge);
     QCOMPARE(f.label(u"标签_销售管理_选中金额"_s), u"500000000000000000000");
     // The size edits were empty before the clear, and the form reads 0 all the same.
     QCOMPARE(salesQuantity->text(), u"0");
@@ -696,9 +696,9 @@ void OrderEntryTest::hugeAndBlankQuantities()
     QVERIFY(f.settle());
     QCOMPARE(f.table(TableId::PurchaseDetail).count(), 1);
     QCOMPARE(f.table(TableId::PurchaseDetail).read(1).text(fields::Amount), u"900000000000000000000");
-    QCOMPARE(f.label(u"标签_进货管理_数量总计"_s), u"100000000000000000000");
+    QCOMPARE(f.label(u"标签_进货管理_数量总计"_s), huge);
     QCOMPARE(f.label(u"标签_进货管理_金额总计"_s), u"900000000000000000000");
-    QCOMPARE(f.label(u"标签_进货管理_选中数量"_s), u"100000000000000000000");
+    QCOMPARE(f.label(u"标签_进货管理_选中数量"_s), huge);
     QCOMPARE(f.label(u"标签_进货管理_选中金额"_s), u"900000000000000000000");
 }
 

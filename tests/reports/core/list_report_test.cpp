@@ -82,9 +82,9 @@ TEST_F(ListReportTest, FullLayoutCellByCell)
                                             QStringLiteral("4"), QStringLiteral("10"), none}));
     EXPECT_EQ(texts(table, 5)[5], QStringLiteral("2.25"));
     EXPECT_EQ(texts(table, 6)[5], QStringLiteral("0")); // "abc" counts as 0
-    // exact sums in the ordinary number form: 4 + 1.5 + 1.5 = 7, 10 + 2.25 + 0 = 12.25
+    // the integer parts of the exact sums: 4 + 1.5 + 1.5 = 7, 10 + 2.25 + 0 = 12.25
     EXPECT_EQ(texts(table, 7), (QStringList{none, QStringLiteral("统 计"), none, none, QStringLiteral("7"),
-                                            QStringLiteral("12.25"), none}));
+                                            QStringLiteral("12"), none}));
     EXPECT_EQ(table.text(9, 0), QStringLiteral("备注文字"));
 
     const std::vector<CellSpan> spans{{R::Title, 0, 1, 7}, {R::Date, 0, 1, 7}, {R::TopLine, 1, 1, 5}, {9, 0, 3, 6}};
@@ -145,7 +145,7 @@ TEST_F(ListReportTest, CountTotalsOfAnEmptyList)
     EXPECT_EQ(table.columnWidth(2), 0);
 }
 
-TEST_F(ListReportTest, StatisticsSumsExactlyAndMaySumTheFirstColumn)
+TEST_F(ListReportTest, StatisticsShowWholeExactSumsAndMaySumTheFirstColumn)
 {
     addRow({}, {}, QStringLiteral("1.5"), QStringLiteral("0.1"));
     addRow({}, {}, QStringLiteral("1.5"), QStringLiteral("0.2"));
@@ -154,9 +154,9 @@ TEST_F(ListReportTest, StatisticsSumsExactlyAndMaySumTheFirstColumn)
     options.columns = {2, 3};
     options.totals = QStringList{StatisticsTotals, QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("无此列")};
     const ReportTable table = buildListReport(source, options);
-    // the first column's sum takes the place of "统 计"
+    // the first column's sum takes the place of "统 计"; 1.5 + 1.5 + 7 = 10, 0.1 + 0.2 + 0.3 = 0.6
     EXPECT_EQ(table.text(7, 1), QStringLiteral("10"));
-    EXPECT_EQ(table.text(7, 2), QStringLiteral("0.6"));
+    EXPECT_EQ(table.text(7, 2), QStringLiteral("0"));
 }
 
 TEST_F(ListReportTest, RowsPerPageCountsTheDataRowsOnly)
