@@ -76,8 +76,8 @@ BatchDateChange applyBatchDateToRows(RecordTable &table, QStringView dateField, 
         return change;
     }
 
-    // One pass over the codes, for the progress it shows; the records found are written
-    // afterwards, in journalled batches.
+    // One pass over the codes, for the progress it shows (up to where it ends); the records found
+    // are written afterwards, in journalled batches.
     RowRecordSearch search{CodeHolders::OnePass, {}};
     if (progressStep > 0 && progress) {
         search.passed = [&](int first, int count) {

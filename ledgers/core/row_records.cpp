@@ -168,10 +168,12 @@ struct TransparentHash {
 using WantedCodes = std::unordered_map<std::string, int, TransparentHash, std::equal_to<>>;
 
 // The records (ascending) holding each wanted code, found in one pass that reads the codes only.
-// `expected[code]` > 0 tells how many records hold a code: the pass ends once all of them are
-// found. False when a read failed.
+// `expected[code]` > 0 tells how many records hold a code: once all of them are found, the pass
+// ends when `mayEnd()` says those are all there are (asked once; nothing: never). False when a
+// read failed.
 bool findHolders(const RecordTable &table, int codeField, const WantedCodes &wanted, const std::vector<int> &expected,
-                 const std::function<void(int, int)> &passed, std::vector<std::vector<int>> &recordsOf)
+                 const std::function<void(int, int)> &passed, const std::function<bool()> &mayEnd,
+                 std::vector<std::vector<int>> &recordsOf)
 {
     struct RunMatches {
         int first = 0;
@@ -181,7 +183,7 @@ bool findHolders(const RecordTable &table, int codeField, const WantedCodes &wan
     std::size_t codesShort = 0; // codes whose records are not all found yet; 0: none is counted
     for (const auto &[key, code] : wanted)
         codesShort += expected[std::size_t(code)] > 0;
-    const bool endsEarly = codesShort > 0 && !passed;
+    bool endsEarly = codesShort > 0 && mayEnd;
     return table.scanParallelInOrder<RunMatches>(
         ScanFields::only({codeField}),
         [&](const RecordRun &run, RunMatches &found) {
@@ -204,7 +206,10 @@ bool findHolders(const RecordTable &table, int codeField, const WantedCodes &wan
                 if (int(records.size()) == expected[std::size_t(code)])
                     --codesShort;
             }
-            return !endsEarly || codesShort > 0; // the records after these hold none of the codes
+            if (!endsEarly || codesShort > 0)
+                return true;
+            endsEarly = false;
+            return !mayEnd(); // the records after these hold none of the codes
         });
 }
 
@@ -322,8 +327,21 @@ std::optional<std::vector<int>> recordsBehindSomeRows(const RecordTable &table, 
         shownRows = rowsShowing(rows, layout.codeColumn, codeIndex); // no thread to be had
     }
 
+    // The rows showing each code, once the row finder is done.
+    std::vector<std::vector<int>> rowsOf;
+    const auto findRows = [&] {
+        if (rowFinder.joinable())
+            rowFinder.join();
+        if (!rowsOf.empty() || codeCount == 0)
+            return;
+        rowsOf.resize(codeCount);
+        for (const int row : shownRows)
+            rowsOf[std::size_t(codeIndex.at(viewOf(rows.cellUtf8(row, layout.codeColumn))))].push_back(row);
+    };
+
     // How many records hold each code and the first of them, from the table's index; the codes
-    // that several records hold are found by a pass. Without the index the pass finds them all.
+    // that several records hold are found by a pass. Without the index the pass finds them all
+    // (and how many to expect, where the rows tell).
     std::vector<int> expected(codeCount, 0);
     std::vector<std::vector<int>> recordsOf(codeCount);
     bool indexed = search.holders != CodeHolders::OnePass;
@@ -348,20 +366,30 @@ std::optional<std::vector<int>> recordsBehindSomeRows(const RecordTable &table, 
         if (std::optional<std::string> stored = storedCode(codes[code]))
             wanted.emplace(std::move(*stored), int(code));
     }
+    std::function<bool()> mayEnd = [] { return true; };
     if (!indexed) {
-        std::fill(expected.begin(), expected.end(), 0);
         for (std::vector<int> &records : recordsOf)
             records.clear();
+        // A list of the whole table has one row per record: count() leaves out the purged records
+        // alone and a load shows none marked deleted, so a narrowed list (or one beside marked
+        // records) has fewer rows. A code that one of its rows shows is held by that row's record
+        // alone, so the pass may end once every code has a holder, if each is shown by one row.
+        // Empty codes and a list that is not the whole table take the whole pass.
+        const bool oneHolderEach =
+            codeCount > 0 && rows.rowCount() == table.count() && wanted.size() == codeCount
+            && std::none_of(codes.begin(), codes.end(), [](std::string_view code) { return code.empty(); });
+        std::fill(expected.begin(), expected.end(), oneHolderEach ? 1 : 0);
+        mayEnd = [&] {
+            findRows();
+            return std::all_of(rowsOf.begin(), rowsOf.end(),
+                               [](const std::vector<int> &shown) { return shown.size() == 1; });
+        };
     }
     if ((!wanted.empty() || !indexed)
-        && !findHolders(table, codeField, wanted, expected, indexed ? nullptr : search.passed, recordsOf))
+        && !findHolders(table, codeField, wanted, expected, indexed ? nullptr : search.passed, mayEnd, recordsOf))
         return std::nullopt;
 
-    if (rowFinder.joinable())
-        rowFinder.join();
-    std::vector<std::vector<int>> rowsOf(codeCount);
-    for (const int row : shownRows)
-        rowsOf[std::size_t(codeIndex.at(viewOf(rows.cellUtf8(row, layout.codeColumn))))].push_back(row);
+    findRows();
 
     SharedCodes shared;
     for (std::size_t code = 0; code < codeCount; ++code) {

@@ -29,23 +29,26 @@ class RecordTable;
 // The table must stay unchanged meanwhile.
 std::vector<int> recordsBehindRows(const RecordTable &table, const RowStore &rows, const DetailListLayout &layout);
 
-// How recordsBehindSomeRows() learns which records hold the rows' codes.
+// How recordsBehindSomeRows() learns which records hold the rows' codes. A pass over the codes
+// reads every record, except where the rows number the table's records (the whole list, one row
+// per record) and no target's code is empty or shown by another row: each code then has one
+// holder, and the pass ends at the last of them.
 enum class CodeHolders : unsigned char {
     // From the table's index of 系统编码 (RecordTable::holdersOf), built first when the table has
     // none: a code held once costs a look-up, one held by several records a pass over the codes
     // that ends at the last of them.
     Index,
-    // The same when the table has that index; else one pass over every record's code, which
+    // The same when the table has that index; else one pass over the records' codes, which
     // costs less than building the index.
     IndexIfBuilt,
-    // One pass over every record's code, reported through RowRecordSearch::passed.
+    // One pass over the records' codes, reported through RowRecordSearch::passed.
     OnePass,
 };
 
 struct RowRecordSearch {
     CodeHolders holders = CodeHolders::Index;
     // OnePass: called on the calling thread in record order with each stretch of records the pass
-    // has read (its first record and how many).
+    // has read (its first record and how many); not for the records after a pass that ended early.
     std::function<void(int first, int count)> passed;
 };
 

@@ -9,7 +9,7 @@
 #include "ledgers/core/detail_list_layout.h"
 #include "ledgers/core/detail_list_load.h"
 #include "ledgers/core/detail_record_changes.h"
-#include "tools/demo/demo_account.h"
+#include "tests/ledgers/demo_sales_table.h"
 
 #include <QTemporaryDir>
 
@@ -69,15 +69,8 @@ class DeferredPurgeChanges : public testing::TestWithParam<Compaction> {
 protected:
     void SetUp() override
     {
-        DemoAccountOptions options;
-        options.dataRoot = m_dir.path();
-        options.accountName = u"参照"_s;
-        options.password = u"pw"_s;
-        options.salesRecords = 3000; // more than one journal batch of whole sales records
-        options.purchaseRecords = 10;
-        options.kdfCost = KdfCost::minimal();
-        ASSERT_EQ(writeDemoAccount(options), QString());
-        m_path = m_dir.filePath(options.accountName) + u"/销售详细.edb"_s;
+        m_path = writeDemoSalesTable(m_dir.path(), 3000); // more than one journal batch of whole sales records
+        ASSERT_FALSE(m_path.isEmpty());
         m_table = open();
         ASSERT_TRUE(m_table);
     }
