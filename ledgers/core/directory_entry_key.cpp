@@ -8,3 +8,8 @@ DirectoryEntryKey directoryEntryKey(const RowStore &directory, int row)
     return {directory.cell(row, Party), directory.cell(row, Item), directory.cell(row, Price),
             directory.cell(row, Unit), directory.cell(row, Contact)};
 }
+
+ShownDirectoryEntry shownDirectoryEntry(const RowStore &directory, int row)
+{
+    return {directory.cell(row, directory_columns::Code), directoryEntryKey(directory, row)};
+}

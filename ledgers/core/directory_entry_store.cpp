@@ -31,36 +31,35 @@ TableError purgeAfter(RecordTable &table, TableError markError)
     return markError != TableError::None ? markError : purged;
 }
 
-} // namespace
-
-std::optional<StoredDirectoryEntry> findDirectoryEntry(const RecordTable &directory, QStringView code)
-{
-    if (code.isEmpty())
-        return std::nullopt;
-    const int number = findRecordBySystemCode(directory, code);
-    if (number == 0)
-        return std::nullopt;
-    const Record record = directory.read(number);
-    if (!record.isValid())
-        return std::nullopt;
-    return entryOf(record, number, keyFieldsOf(directory));
-}
-
-std::optional<StoredDirectoryEntry> findIdenticalEntry(const RecordTable &directory, const DirectoryEntryKey &key)
+// The first live record with the five texts of `key` and, unless `code` is null, that 系统编码.
+// A scan: directories hold hundreds of records, and a code may be held by several or be empty.
+std::optional<StoredDirectoryEntry> findEntry(const RecordTable &directory, const DirectoryEntryKey &key,
+                                              const QString *code)
 {
     const KeyFields f = keyFieldsOf(directory);
     std::optional<StoredDirectoryEntry> found;
     directory.scan([&](int number, const Record &record) {
-        if (record.isDeleted())
+        if (record.isDeleted() || (code && record.text(f.code) != *code))
             return true;
-        if (record.text(f.party) == key.party && record.text(f.item) == key.item && record.text(f.price) == key.price
-            && record.text(f.unit) == key.unit && record.text(f.contact) == key.contact) {
-            found = entryOf(record, number, f);
-            return false;
-        }
-        return true;
+        StoredDirectoryEntry entry = entryOf(record, number, f);
+        if (entry.key != key)
+            return true;
+        found = std::move(entry);
+        return false;
     });
     return found;
+}
+
+} // namespace
+
+std::optional<StoredDirectoryEntry> findDirectoryEntry(const RecordTable &directory, const ShownDirectoryEntry &shown)
+{
+    return findEntry(directory, shown.key, &shown.code);
+}
+
+std::optional<StoredDirectoryEntry> findIdenticalEntry(const RecordTable &directory, const DirectoryEntryKey &key)
+{
+    return findEntry(directory, key, nullptr);
 }
 
 EntryResult checkEntryTexts(const RecordTable &table, const DirectoryEntryKey &key, const QString &code)
@@ -132,12 +131,12 @@ EntryResult addDirectoryEntry(RecordTable &directory, const DirectoryEntryKey &k
     return result;
 }
 
-EntryResult deleteDirectoryEntry(RecordTable &directory, RecordTable &detail, QStringView code,
-                                 const DirectoryEntryKey &shownKey, const EntryProgress &progress)
+EntryResult deleteDirectoryEntry(RecordTable &directory, RecordTable &detail, const ShownDirectoryEntry &shown,
+                                 const EntryProgress &progress)
 {
     EntryResult result;
-    const std::optional<StoredDirectoryEntry> entry = findDirectoryEntry(directory, code);
-    if (!entry || entry->key != shownKey) {
+    const std::optional<StoredDirectoryEntry> entry = findDirectoryEntry(directory, shown);
+    if (!entry) {
         result.outcome = EntryOutcome::EntryMissing;
         return result;
     }
@@ -165,9 +164,9 @@ EntryResult deleteDirectoryEntry(RecordTable &directory, RecordTable &detail, QS
         return result;
     }
 
-    // The directory is untouched so far, but its record is found again by its code all the same.
-    const int number = findRecordBySystemCode(directory, code);
-    error = number == 0 ? TableError::NoSuchRecord : directory.markDeleted(number);
+    // The directory is untouched so far, but its record is found again all the same.
+    const std::optional<StoredDirectoryEntry> again = findDirectoryEntry(directory, shown);
+    error = again ? directory.markDeleted(again->record) : TableError::NoSuchRecord;
     error = purgeAfter(directory, error);
     if (error != TableError::None) {
         result.outcome = EntryOutcome::WriteFailed;

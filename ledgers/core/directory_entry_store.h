@@ -42,8 +42,9 @@ struct EntryResult {
 // Called with the records done and the records to do.
 using EntryProgress = std::function<void(int done, int total)>;
 
-// The entry whose 系统编码 is `code`; nothing when none is (or the code is empty).
-std::optional<StoredDirectoryEntry> findDirectoryEntry(const RecordTable &directory, QStringView code);
+// The entry a list row showed: the first record holding its code (an empty one too) and its five
+// texts; nothing when none does, even when another record holds the code.
+std::optional<StoredDirectoryEntry> findDirectoryEntry(const RecordTable &directory, const ShownDirectoryEntry &shown);
 // The first entry whose five texts equal `key`.
 std::optional<StoredDirectoryEntry> findIdenticalEntry(const RecordTable &directory, const DirectoryEntryKey &key);
 
@@ -55,12 +56,12 @@ EntryResult checkEntryTexts(const RecordTable &table, const DirectoryEntryKey &k
 // same texts exists; Refused when a text does not fit.
 EntryResult addDirectoryEntry(RecordTable &directory, const DirectoryEntryKey &key);
 
-// Deletes the entry `code`, which its list row showed with `shownKey`, and every record of
-// `detail` (the side's 进货详细 or 销售详细) whose five key fields equal it. EntryMissing, and
-// nothing changes, when the entry is gone or holds other texts than shownKey.
+// Deletes the entry `shown` (findDirectoryEntry) and every record of `detail` (the side's 进货详细
+// or 销售详细) whose five key fields equal its texts. EntryMissing, and nothing changes, when no
+// record holds both its code and its texts.
 //
 // The detail records go first, the entry last, so that an interruption never leaves a record
 // whose entry is gone. WriteFailed: the records marked so far are purged, the entry stays.
 // ScanIncomplete, and nothing changes, when a detail record cannot be read.
-EntryResult deleteDirectoryEntry(RecordTable &directory, RecordTable &detail, QStringView code,
-                                 const DirectoryEntryKey &shownKey, const EntryProgress &progress = {});
+EntryResult deleteDirectoryEntry(RecordTable &directory, RecordTable &detail, const ShownDirectoryEntry &shown,
+                                 const EntryProgress &progress = {});

@@ -1,6 +1,5 @@
 #include "ledgers/core/directory_merge.h"
 
-#include "common/store/system_code.h"
 #include "common/store/table_catalog.h"
 #include "ledgers/core/order_amount.h"
 #include "ledgers/core/party_record_view.h"
@@ -88,9 +87,9 @@ EntryResult applyMerge(RecordTable &directory, RecordTable &detail, const MergeP
             progress(int(end), int(total));
     }
 
-    // Last: the merged entry, found again by its code.
-    const int number = findRecordBySystemCode(directory, plan.merged.code);
-    TableError error = number == 0 ? TableError::NoSuchRecord : directory.markDeleted(number);
+    // Last: the merged entry, found again (a modification has appended its new entry meanwhile).
+    const std::optional<StoredDirectoryEntry> merged = findDirectoryEntry(directory, {plan.merged.code, plan.merged.key});
+    TableError error = merged ? directory.markDeleted(merged->record) : TableError::NoSuchRecord;
     const TableError purged = directory.purgeDeleted();
     if (error == TableError::None)
         error = purged;
@@ -110,17 +109,17 @@ EntryResult outcome(EntryOutcome kind)
 
 } // namespace
 
-EntryResult mergeDirectoryEntries(RecordTable &directory, RecordTable &detail, QStringView mergedCode,
-                                  QStringView targetCode, const EntryProgress &progress)
+EntryResult mergeDirectoryEntries(RecordTable &directory, RecordTable &detail, const ShownDirectoryEntry &mergedEntry,
+                                  const std::optional<ShownDirectoryEntry> &targetEntry, const EntryProgress &progress)
 {
-    if (targetCode.isEmpty())
+    if (!targetEntry)
         return outcome(EntryOutcome::NoTarget);
-    if (mergedCode == targetCode)
+    if (mergedEntry == *targetEntry)
         return outcome(EntryOutcome::SameEntry);
-    const std::optional<StoredDirectoryEntry> merged = findDirectoryEntry(directory, mergedCode);
+    const std::optional<StoredDirectoryEntry> merged = findDirectoryEntry(directory, mergedEntry);
     if (!merged)
         return outcome(EntryOutcome::EntryMissing);
-    const std::optional<StoredDirectoryEntry> target = findDirectoryEntry(directory, targetCode);
+    const std::optional<StoredDirectoryEntry> target = findDirectoryEntry(directory, *targetEntry);
     if (!target)
         return outcome(EntryOutcome::TargetMissing);
 
@@ -130,10 +129,10 @@ EntryResult mergeDirectoryEntries(RecordTable &directory, RecordTable &detail, Q
     return applyMerge(directory, detail, std::get<MergePlan>(plan), progress);
 }
 
-EntryResult modifyDirectoryEntry(RecordTable &directory, RecordTable &detail, QStringView editedCode,
+EntryResult modifyDirectoryEntry(RecordTable &directory, RecordTable &detail, const ShownDirectoryEntry &editedEntry,
                                  const DirectoryEntryKey &changed, const EntryProgress &progress)
 {
-    const std::optional<StoredDirectoryEntry> edited = findDirectoryEntry(directory, editedCode);
+    const std::optional<StoredDirectoryEntry> edited = findDirectoryEntry(directory, editedEntry);
     if (!edited)
         return outcome(EntryOutcome::EntryMissing);
     EntryResult checked = checkEntryTexts(directory, changed);

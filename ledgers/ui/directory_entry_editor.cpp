@@ -110,8 +110,8 @@ void DirectoryEntryEditor::editSelectedEntry()
     if (row < 0)
         return;
     const RowStore &rows = directory().model()->rows();
-    m_panel->setForm(directoryEntryKey(rows, row));
-    m_editedCode = rows.cell(row, directory_columns::Code);
+    m_edited = shownDirectoryEntry(rows, row);
+    m_panel->setForm(m_edited.key);
     m_panel->setMode(EntryPanelMode::Modify);
     m_panel->move(ModifyPanelPlace);
     m_panel->show();
@@ -178,7 +178,7 @@ void DirectoryEntryEditor::confirm()
     // The copy that the whole confirmation works on.
     const DirectoryEntryKey form = m_panel->form();
     const bool modify = m_panel->mode() == EntryPanelMode::Modify;
-    const QString editedCode = m_editedCode;
+    const ShownDirectoryEntry edited = m_edited;
 
     bool orderPanelWasShown = false;
     if (m_side == LedgerSide::Sales && m_context.salesOrderPanelShown && m_context.salesOrderPanelShown()) {
@@ -209,10 +209,10 @@ void DirectoryEntryEditor::confirm()
     bar->show();
 
     m_context.jobs->run(
-        [directoryTable, detailTable, form, modify, editedCode](JobContext &job) {
+        [directoryTable, detailTable, form, modify, edited](JobContext &job) {
             if (!modify)
                 return addDirectoryEntry(*directoryTable, form);
-            return modifyDirectoryEntry(*directoryTable, *detailTable, editedCode, form, [&job](int done, int total) {
+            return modifyDirectoryEntry(*directoryTable, *detailTable, edited, form, [&job](int done, int total) {
                 job.showMessage(texts::mergeProgress(done, total));
             });
         },
@@ -304,8 +304,7 @@ void DirectoryEntryEditor::deleteSelectedEntry()
     if (row < 0 || m_confirming || m_context.busyLock->isBusy())
         return;
     const RowStore &rows = directory().model()->rows();
-    const DirectoryEntryKey key = directoryEntryKey(rows, row);
-    const QString code = rows.cell(row, directory_columns::Code);
+    const ShownDirectoryEntry entry = shownDirectoryEntry(rows, row);
     if (!m_context.prompter->question(texts::warningTitle(), texts::deleteQuestion(m_side)))
         return;
     RecordTable *directoryTable = table(false);
@@ -316,8 +315,8 @@ void DirectoryEntryEditor::deleteSelectedEntry()
     m_confirming = true;
     auto hold = std::make_shared<BusyLock::Holder>(m_context.busyLock->hold());
     m_context.jobs->run(
-        [directoryTable, detailTable, code, key](JobContext &job) {
-            return deleteDirectoryEntry(*directoryTable, *detailTable, code, key,
+        [directoryTable, detailTable, entry](JobContext &job) {
+            return deleteDirectoryEntry(*directoryTable, *detailTable, entry,
                                         [&job](int done, int total) { job.progress(done, total); });
         },
         [editor = QPointer<DirectoryEntryEditor>(this), hold](EntryResult result) {

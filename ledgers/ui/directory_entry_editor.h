@@ -33,7 +33,7 @@ public:
     LedgerSide side() const { return m_side; }
     EntryPanel &panel() const { return *m_panel; }
     // EditedEntryCode: the 系统编码 of the entry the panel was last opened on in modify mode.
-    const QString &editedEntryCode() const { return m_editedCode; }
+    const QString &editedEntryCode() const { return m_edited.code; }
     bool isConfirming() const { return m_confirming; }
 
     // OpenAddCustomerPanel / OpenAddSupplierPanel.
@@ -77,6 +77,6 @@ private:
     const LedgerSide m_side;
     DirectoryEntriesContext m_context;
     EntryPanel *m_panel = nullptr;
-    QString m_editedCode;
+    ShownDirectoryEntry m_edited; // the code and texts of the row the modify panel was opened on
     bool m_confirming = false;
 };

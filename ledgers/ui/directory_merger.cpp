@@ -61,6 +61,8 @@ void DirectoryMerger::openPanel()
     const RowStore &rows = directory().model()->rows();
     m_panel->mergedCodeLabel()->setText(rows.cell(row, directory_columns::Code));
     m_panel->targetCodeLabel()->clear();
+    m_mergedKey = directoryEntryKey(rows, row);
+    m_targetKey.reset();
     m_panelHold = m_context.busyLock->hold();
     m_panel->showRows(rows);
     m_panel->move(PanelPlace);
@@ -70,13 +72,17 @@ void DirectoryMerger::openPanel()
 
 void DirectoryMerger::pickTarget(int row)
 {
-    m_panel->targetCodeLabel()->setText(m_panel->model()->rows().cell(row, directory_columns::Code));
+    const RowStore &rows = m_panel->model()->rows();
+    m_panel->targetCodeLabel()->setText(rows.cell(row, directory_columns::Code));
+    m_targetKey = directoryEntryKey(rows, row);
 }
 
 void DirectoryMerger::closePanel()
 {
     m_panel->mergedCodeLabel()->clear();
     m_panel->targetCodeLabel()->clear();
+    m_mergedKey = {};
+    m_targetKey.reset();
     m_panel->clearRows();
     m_panel->hide();
     m_panelHold.release();
@@ -86,14 +92,15 @@ void DirectoryMerger::merge()
 {
     if (m_merging)
         return;
-    const QString merged = mergedCode();
-    const QString target = targetCode();
-    if (merged == target) {
-        message(texts::mergeIntoItself());
+    // A code may be empty or held by several entries: the row's texts tell them apart.
+    const ShownDirectoryEntry merged{mergedCode(), m_mergedKey};
+    if (!m_targetKey) {
+        message(texts::mergeWithoutTarget());
         return;
     }
-    if (target.isEmpty()) {
-        message(texts::mergeWithoutTarget());
+    const ShownDirectoryEntry target{targetCode(), *m_targetKey};
+    if (merged == target) {
+        message(texts::mergeIntoItself());
         return;
     }
     Account *account = m_context.account();

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class DirectoryPage;
 class MergePanel;
@@ -18,7 +19,8 @@ class MergePanel;
 //
 // The panel holds the busy lock while it is open; the merge takes it from OK until the lists it
 // changed have been reloaded in full. The table work runs on the job runner (mergeDirectoryEntries)
-// and finds both entries by their codes, so a stale list can neither lose nor misplace a record.
+// and finds both entries by the codes and texts their rows showed, so a stale list or a code that
+// several entries hold can neither lose nor misplace a record.
 //
 // Thread rules: UI thread only.
 class DirectoryMerger : public QObject {
@@ -59,5 +61,9 @@ private:
     DirectoryEntriesContext m_context;
     MergePanel *m_panel = nullptr;
     BusyLock::Holder m_panelHold;
+    // The texts of the merged row and of the picked target row (none before a pick); their codes
+    // are the panel's labels.
+    DirectoryEntryKey m_mergedKey;
+    std::optional<DirectoryEntryKey> m_targetKey;
     bool m_merging = false;
 };

@@ -8,9 +8,24 @@
 
 #include <QFile>
 
+#include <functional>
+#include <ostream>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+// Readable failures: the five texts and the code in place of the objects' bytes.
+static void PrintTo(const DirectoryEntryKey &key, std::ostream *out)
+{
+    *out << QStringList({key.party, key.item, key.price, key.unit, key.contact}).join(u'|').toStdString();
+}
+static void PrintTo(const ShownDirectoryEntry &entry, std::ostream *out)
+{
+    *out << '"' << entry.code.toStdString() << "\" ";
+    PrintTo(entry.key, out);
+}
 
 namespace {
 
@@ -132,7 +147,7 @@ TEST_P(DirectoryEntryTest, MergeMovesOnlyTheMergedEntrysRecordsWithTheTargetsPri
     const Record first = detail().read(1);
     const Record third = detail().read(3);
 
-    const EntryResult result = mergeDirectoryEntries(directory(), detail(), u"1", u"2");
+    const EntryResult result = mergeDirectoryEntries(directory(), detail(), {u"1"_s, A}, ShownDirectoryEntry{u"2"_s, B});
     EXPECT_EQ(result.outcome, EntryOutcome::Done);
     EXPECT_EQ(result.detailRecords, 2);
 
@@ -148,7 +163,7 @@ TEST_P(DirectoryEntryTest, MergeMovesOnlyTheMergedEntrysRecordsWithTheTargetsPri
         EXPECT_EQ(detail().read(n).bytes(), before[std::size_t(n - 1)]) << n;
 
     EXPECT_EQ(codes(directory()), QStringList({u"2"_s, u"3"_s, u"4"_s}));
-    EXPECT_FALSE(findDirectoryEntry(directory(), u"1"));
+    EXPECT_FALSE(findDirectoryEntry(directory(), {u"1"_s, A}));
 }
 
 // More records than one batch of the engine's write: every one takes the kept entry's texts and
@@ -162,7 +177,8 @@ TEST_P(DirectoryEntryTest, AMergeOfManyRecordsRewritesEachWithItsOwnAmount)
         addRecord(n % 7 == 0 ? D : A, QString::number(n % 50), QString::number(n), QDate(2024, 1, 2));
     std::vector<std::pair<int, int>> steps;
     const EntryResult result =
-        mergeDirectoryEntries(directory(), detail(), u"1", u"2", [&](int done, int total) { steps.emplace_back(done, total); });
+        mergeDirectoryEntries(directory(), detail(), {u"1"_s, A}, ShownDirectoryEntry{u"2"_s, B},
+                              [&](int done, int total) { steps.emplace_back(done, total); });
     const int merged = Records - Records / 7;
     EXPECT_EQ(result.outcome, EntryOutcome::Done);
     EXPECT_EQ(result.detailRecords, merged);
@@ -179,21 +195,25 @@ TEST_P(DirectoryEntryTest, MergesThatCannotRunChangeNothing)
 {
     addFixture();
     struct Case {
-        QString merged, target;
+        ShownDirectoryEntry merged;
+        std::optional<ShownDirectoryEntry> target;
         EntryOutcome outcome;
     };
     const Case cases[] = {
-        {u"1"_s, u"1"_s, EntryOutcome::SameEntry},
-        {u"1"_s, u""_s, EntryOutcome::NoTarget},
-        {u"99"_s, u"2"_s, EntryOutcome::EntryMissing},
-        {u"1"_s, u"99"_s, EntryOutcome::TargetMissing},
-        {u""_s, u"2"_s, EntryOutcome::EntryMissing},
+        {{u"1"_s, A}, ShownDirectoryEntry{u"1"_s, A}, EntryOutcome::SameEntry},
+        {{u"1"_s, A}, std::nullopt, EntryOutcome::NoTarget},
+        {{u"99"_s, A}, ShownDirectoryEntry{u"2"_s, B}, EntryOutcome::EntryMissing},
+        {{u"1"_s, A}, ShownDirectoryEntry{u"99"_s, B}, EntryOutcome::TargetMissing},
+        {{u""_s, A}, ShownDirectoryEntry{u"2"_s, B}, EntryOutcome::EntryMissing},
+        // Rows that show a code with texts its record no longer holds.
+        {{u"1"_s, C}, ShownDirectoryEntry{u"2"_s, B}, EntryOutcome::EntryMissing},
+        {{u"1"_s, A}, ShownDirectoryEntry{u"2"_s, A}, EntryOutcome::TargetMissing},
     };
     const std::vector<QByteArray> directoryBefore = snapshot(directory());
     const std::vector<QByteArray> detailBefore = snapshot(detail());
     for (const Case &c : cases) {
         EXPECT_EQ(mergeDirectoryEntries(directory(), detail(), c.merged, c.target).outcome, c.outcome)
-            << c.merged.toStdString() << " -> " << c.target.toStdString();
+            << c.merged.code.toStdString() << " -> " << (c.target ? c.target->code.toStdString() : "none");
         EXPECT_EQ(snapshot(directory()), directoryBefore);
         EXPECT_EQ(snapshot(detail()), detailBefore);
     }
@@ -204,7 +224,7 @@ TEST_P(DirectoryEntryTest, ModifyStoresANewEntryAndMovesTheOldOnesRecords)
     addFixture();
     DirectoryEntryKey changed = A;
     changed.price = u"4"_s;
-    const EntryResult result = modifyDirectoryEntry(directory(), detail(), u"1", changed);
+    const EntryResult result = modifyDirectoryEntry(directory(), detail(), {u"1"_s, A}, changed);
     EXPECT_EQ(result.outcome, EntryOutcome::Done);
     EXPECT_EQ(result.code, u"5");
     EXPECT_EQ(result.detailRecords, 2);
@@ -224,20 +244,21 @@ TEST_P(DirectoryEntryTest, ModificationsThatCannotRunChangeNothing)
     DirectoryEntryKey tooWide = A;
     tooWide.price = u"123456789012345678901"_s; // 21 bytes in a 20-byte field
     struct Case {
-        QString code;
+        ShownDirectoryEntry edited;
         DirectoryEntryKey changed;
         EntryOutcome outcome;
     };
     const Case cases[] = {
-        {u"1"_s, A, EntryOutcome::Identical},       // nothing changed
-        {u"1"_s, B, EntryOutcome::Identical},       // changed into another entry
-        {u"99"_s, D, EntryOutcome::EntryMissing},   // the edited entry is gone
-        {u"1"_s, tooWide, EntryOutcome::Refused},
+        {{u"1"_s, A}, A, EntryOutcome::Identical},       // nothing changed
+        {{u"1"_s, A}, B, EntryOutcome::Identical},       // changed into another entry
+        {{u"99"_s, A}, D, EntryOutcome::EntryMissing},   // the edited entry is gone
+        {{u"1"_s, C}, D, EntryOutcome::EntryMissing},    // its code now holds other texts
+        {{u"1"_s, A}, tooWide, EntryOutcome::Refused},
     };
     const std::vector<QByteArray> directoryBefore = snapshot(directory());
     const std::vector<QByteArray> detailBefore = snapshot(detail());
     for (const Case &c : cases) {
-        EXPECT_EQ(modifyDirectoryEntry(directory(), detail(), c.code, c.changed).outcome, c.outcome);
+        EXPECT_EQ(modifyDirectoryEntry(directory(), detail(), c.edited, c.changed).outcome, c.outcome);
         EXPECT_EQ(snapshot(directory()), directoryBefore);
         EXPECT_EQ(snapshot(detail()), detailBefore);
     }
@@ -248,12 +269,12 @@ TEST_P(DirectoryEntryTest, DeleteRemovesTheEntryAndExactlyItsRecords)
     addFixture();
     // A list row that no longer shows what the table holds deletes nothing.
     const std::vector<QByteArray> detailBefore = snapshot(detail());
-    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), u"1", C).outcome, EntryOutcome::EntryMissing);
-    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), u"99", A).outcome, EntryOutcome::EntryMissing);
+    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), {u"1"_s, C}).outcome, EntryOutcome::EntryMissing);
+    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), {u"99"_s, A}).outcome, EntryOutcome::EntryMissing);
     EXPECT_EQ(snapshot(detail()), detailBefore);
     EXPECT_EQ(directory().count(), 4);
 
-    const EntryResult result = deleteDirectoryEntry(directory(), detail(), u"1", A);
+    const EntryResult result = deleteDirectoryEntry(directory(), detail(), {u"1"_s, A});
     EXPECT_EQ(result.outcome, EntryOutcome::Done);
     EXPECT_EQ(result.detailRecords, 2);
     EXPECT_EQ(codes(detail()), QStringList({u"2"_s, u"4"_s, u"5"_s}));
@@ -261,6 +282,112 @@ TEST_P(DirectoryEntryTest, DeleteRemovesTheEntryAndExactlyItsRecords)
     // The next entry gets the code after the last one.
     EXPECT_EQ(nextSystemCode(directory()), u"5");
 }
+
+// Entries whose codes repeat or are empty, as a table can come to hold them: A and C both hold
+// "1" (C after B's "2"), D and E hold none. One record of each entry: A, C, D, E, B.
+const DirectoryEntryKey E{u"丙"_s, u"C1"_s, u"7"_s, u"个"_s, u"333"_s};
+
+class SharedCodesTest : public DirectoryEntryTest {
+protected:
+    // Empties both tables first, so that each case starts from the same tables.
+    void addSharedCodes()
+    {
+        for (RecordTable *table : {&directory(), &detail()}) {
+            for (int n = 1; n <= table->count(); ++n)
+                ASSERT_EQ(table->markDeleted(n), TableError::None);
+            ASSERT_EQ(table->purgeDeleted(), TableError::None);
+            ASSERT_EQ(table->count(), 0);
+        }
+        addEntry(A, u"1"_s);
+        addEntry(B, u"2"_s);
+        addEntry(C, u"1"_s);
+        addEntry(D, QString());
+        addEntry(E, QString());
+        int code = 0;
+        for (const DirectoryEntryKey &key : {A, C, D, E, B})
+            addRecord(key, u"2"_s, QString::number(++code), QDate(2024, 1, 2));
+    }
+
+    // Every record of a table as its code and five texts, read back field by field.
+    std::vector<ShownDirectoryEntry> entries(const RecordTable &table)
+    {
+        std::vector<ShownDirectoryEntry> list;
+        for (int n = 1; n <= table.count(); ++n)
+            list.push_back({table.read(n).text(fields::SystemCode), keyOf(table, n)});
+        return list;
+    }
+    std::vector<DirectoryEntryKey> detailKeys()
+    {
+        std::vector<DirectoryEntryKey> keys;
+        for (int n = 1; n <= detail().count(); ++n)
+            keys.push_back(keyOf(detail(), n));
+        return keys;
+    }
+};
+
+// Each operation acts on the entry of the row it is given, the second of the entries that hold
+// its code (or the code "") included, and leaves the other holder and its record as they were.
+TEST_P(SharedCodesTest, ActOnTheRowsOwnEntry)
+{
+    DirectoryEntryKey changedC = C;
+    changedC.price = u"9"_s;
+    DirectoryEntryKey changedE = E;
+    changedE.unit = u"双"_s;
+    using Operation = std::function<EntryResult(RecordTable &, RecordTable &)>;
+    struct Case {
+        const char *name;
+        Operation operation;
+        std::vector<ShownDirectoryEntry> directoryAfter;
+        std::vector<DirectoryEntryKey> detailAfter;
+    };
+    const ShownDirectoryEntry a{u"1"_s, A}, b{u"2"_s, B}, c{u"1"_s, C}, d{QString(), D}, e{QString(), E};
+    const Case cases[] = {
+        {"delete C", [&](RecordTable &dir, RecordTable &det) { return deleteDirectoryEntry(dir, det, c); },
+         {a, b, d, e}, {A, D, E, B}},
+        {"delete E", [&](RecordTable &dir, RecordTable &det) { return deleteDirectoryEntry(dir, det, e); },
+         {a, b, c, d}, {A, C, D, B}},
+        // The new entry takes "3": the last code is empty (0), and "1" and "2" are held.
+        {"modify C", [&](RecordTable &dir, RecordTable &det) { return modifyDirectoryEntry(dir, det, c, changedC); },
+         {a, b, d, e, {u"3"_s, changedC}}, {A, changedC, D, E, B}},
+        {"modify E", [&](RecordTable &dir, RecordTable &det) { return modifyDirectoryEntry(dir, det, e, changedE); },
+         {a, b, c, d, {u"3"_s, changedE}}, {A, C, D, changedE, B}},
+        {"merge C into E", [&](RecordTable &dir, RecordTable &det) { return mergeDirectoryEntries(dir, det, c, e); },
+         {a, b, d, e}, {A, E, D, E, B}},
+        {"merge E into C", [&](RecordTable &dir, RecordTable &det) { return mergeDirectoryEntries(dir, det, e, c); },
+         {a, b, c, d}, {A, C, D, C, B}},
+        {"merge D into E", [&](RecordTable &dir, RecordTable &det) { return mergeDirectoryEntries(dir, det, d, e); },
+         {a, b, c, e}, {A, C, E, E, B}},
+        {"merge C into A", [&](RecordTable &dir, RecordTable &det) { return mergeDirectoryEntries(dir, det, c, a); },
+         {a, b, d, e}, {A, A, D, E, B}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        addSharedCodes();
+        EXPECT_EQ(test.operation(directory(), detail()).outcome, EntryOutcome::Done);
+        EXPECT_EQ(entries(directory()), test.directoryAfter);
+        EXPECT_EQ(detailKeys(), test.detailAfter);
+    }
+}
+
+// A row whose code no record holds together with the row's texts names no entry, although other
+// records hold that code.
+TEST_P(SharedCodesTest, RowsThatNoHolderMatchesChangeNothing)
+{
+    addSharedCodes();
+    const std::vector<QByteArray> directoryBefore = snapshot(directory());
+    const std::vector<QByteArray> detailBefore = snapshot(detail());
+    const ShownDirectoryEntry staleShared{u"1"_s, B}, staleEmpty{QString(), A};
+    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), staleShared).outcome, EntryOutcome::EntryMissing);
+    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), staleEmpty).outcome, EntryOutcome::EntryMissing);
+    EXPECT_EQ(modifyDirectoryEntry(directory(), detail(), staleShared, OtherContact).outcome, EntryOutcome::EntryMissing);
+    EXPECT_EQ(mergeDirectoryEntries(directory(), detail(), staleEmpty, ShownDirectoryEntry{u"2"_s, B}).outcome,
+              EntryOutcome::EntryMissing);
+    EXPECT_EQ(mergeDirectoryEntries(directory(), detail(), {u"2"_s, B}, staleShared).outcome, EntryOutcome::TargetMissing);
+    EXPECT_EQ(snapshot(directory()), directoryBefore);
+    EXPECT_EQ(snapshot(detail()), detailBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, SharedCodesTest, ::testing::Values(LedgerSide::Purchase, LedgerSide::Sales));
 
 QByteArray fileBytes(const QString &path)
 {
@@ -284,9 +411,10 @@ TEST_P(DirectoryEntryTest, IncompleteDetailScansChangeNothing)
     DirectoryEntryKey changed = A;
     changed.price = u"4"_s;
 
-    EXPECT_EQ(mergeDirectoryEntries(directory(), detail(), u"1", u"2").outcome, EntryOutcome::ScanIncomplete);
-    EXPECT_EQ(modifyDirectoryEntry(directory(), detail(), u"1", changed).outcome, EntryOutcome::ScanIncomplete);
-    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), u"1", A).outcome, EntryOutcome::ScanIncomplete);
+    EXPECT_EQ(mergeDirectoryEntries(directory(), detail(), {u"1"_s, A}, ShownDirectoryEntry{u"2"_s, B}).outcome,
+              EntryOutcome::ScanIncomplete);
+    EXPECT_EQ(modifyDirectoryEntry(directory(), detail(), {u"1"_s, A}, changed).outcome, EntryOutcome::ScanIncomplete);
+    EXPECT_EQ(deleteDirectoryEntry(directory(), detail(), {u"1"_s, A}).outcome, EntryOutcome::ScanIncomplete);
     EXPECT_EQ(fileBytes(directory().path()), directoryBefore);
     EXPECT_EQ(fileBytes(detailPath), detailBefore);
     EXPECT_EQ(codes(directory()), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));

@@ -90,6 +90,18 @@ struct Fixture : LedgerWindowFixture {
     }
 };
 
+// Suppliers S and T both hold the code "1"; S has purchases 1 and 2.
+struct SharedCodeFixture : Fixture {
+    bool fill() override
+    {
+        const QDate day(2024, 3, 5);
+        return LedgerTestAccount::appendDirectoryEntry(data.table(TableId::PurchaseDirectory), S, u"1"_s)
+            && LedgerTestAccount::appendDirectoryEntry(data.table(TableId::PurchaseDirectory), T, u"1"_s)
+            && data.addPurchase(day, S.party, u"2"_s, u"16"_s, u"1"_s, LedgerTestAccount::keyTexts(S))
+            && data.addPurchase(day, S.party, u"1"_s, u"8"_s, u"2"_s, LedgerTestAccount::keyTexts(S));
+    }
+};
+
 const QString CustomerWord = u"添加销售商"_s;
 const QString SupplierWord = u"添加进货商"_s;
 
@@ -262,12 +274,60 @@ private slots:
         QVERIFY(f.open());
         f.selectRow(f.customers(), 2);
         f.entries().openCustomerMergePanel();
+        auto *list = f.find<ListView>(u"超级列表框_合并厂商_目录_销售商"_s);
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
         f.find<QLabel>(u"标签_合并的厂商编码_销售商"_s)->setText(u"99"_s);
         f.entries().mergeCustomerEntries();
         QVERIFY(f.settle());
         QCOMPARE(f.prompter.messageTexts(), QStringList({u"合并的厂商已经不存在，请刷新后再试！"_s}));
         QCOMPARE(f.codes(TableId::SalesDirectory), QStringList({u"1"_s, u"2"_s, u"3"_s}));
         QVERIFY(!f.busy());
+    }
+
+    // Rows whose entries share a code: each operation takes the row's own entry.
+    void entriesSharingACodeAreToldApartByTheirRows()
+    {
+        {
+            SharedCodeFixture f;
+            QVERIFY(f.open());
+            f.selectRow(f.suppliers(), 1);
+            f.prompter.answerQuestion(true);
+            f.entries().deleteSupplierEntry();
+            QVERIFY(f.settle());
+            QCOMPARE(f.prompter.calls().back().text, u"删除成功！"_s);
+            QCOMPARE(f.table(TableId::PurchaseDirectory).count(), 1);
+            QCOMPARE(f.keyOf(TableId::PurchaseDirectory, 1), S);
+            QCOMPARE(f.table(TableId::PurchaseDetail).count(), 2);
+        }
+        {
+            SharedCodeFixture f;
+            QVERIFY(f.open());
+            f.selectRow(f.suppliers(), 0);
+            f.entries().openSupplierMergePanel();
+            auto *list = f.find<ListView>(u"超级列表框_合并厂商_目录_进货商"_s);
+            list->selectionModel()->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+            QTest::mouseClick(f.find<QPushButton>(u"按钮_合并厂商_确定_进货商"_s), Qt::LeftButton);
+            QVERIFY(f.settle());
+            QCOMPARE(f.prompter.messageTexts(), QStringList({u"合并成功"_s}));
+            QCOMPARE(f.table(TableId::PurchaseDirectory).count(), 1);
+            QCOMPARE(f.keyOf(TableId::PurchaseDirectory, 1), T);
+            for (int n = 1; n <= 2; ++n)
+                QCOMPARE(f.keyOf(TableId::PurchaseDetail, n), T);
+        }
+        {
+            SharedCodeFixture f;
+            QVERIFY(f.open());
+            f.selectRow(f.suppliers(), 1);
+            f.entries().editSupplierEntry();
+            f.edit(SupplierWord, fields::Unit)->setText(u"吨"_s);
+            f.entries().confirmSupplierEntry();
+            QVERIFY(f.settle());
+            QCOMPARE(f.codes(TableId::PurchaseDirectory), QStringList({u"1"_s, u"2"_s}));
+            QCOMPARE(f.keyOf(TableId::PurchaseDirectory, 1), S);
+            QCOMPARE(f.table(TableId::PurchaseDirectory).read(2).text(fields::Unit), u"吨"_s);
+            for (int n = 1; n <= 2; ++n)
+                QCOMPARE(f.keyOf(TableId::PurchaseDetail, n), S);
+        }
     }
 
     void cancelledMergePanelReleasesTheLock()
