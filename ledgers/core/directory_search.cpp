@@ -58,11 +58,12 @@ std::vector<DirectorySearchHit> searchDirectory(const RowStore &directory, QStri
     return searchDirectory(directorySearchRows(directory), typed);
 }
 
-int findDirectoryRowByCode(const RowStore &directory, QStringView code)
+int findDirectoryRowOfHit(const RowStore &directory, const DirectorySearchHit &hit)
 {
-    const QByteArray wanted = code.toUtf8();
+    if (hit.row >= 0 && hit.row < directory.rowCount() && searchHitLine(directory, hit.row) == hit.line)
+        return hit.row;
     for (int r = 0; r < directory.rowCount(); ++r) {
-        if (directory.cellUtf8(r, directory_columns::Code) == QByteArrayView(wanted))
+        if (searchHitLine(directory, r) == hit.line)
             return r;
     }
     return -1;

@@ -12,7 +12,7 @@
 struct DirectorySearchHit {
     int row = -1;
     QString line; // the SearchHitLine shown in the hit list
-    QString code; // the row's 系统编码, by which choosing the hit finds the row again
+    QString code; // the row's 系统编码
 };
 
 // The cells of one directory row that a search reads, copied out of the list so that the search
@@ -40,5 +40,7 @@ std::vector<DirectorySearchHit> searchDirectory(const std::vector<DirectorySearc
                                                 const std::atomic<bool> *cancel = nullptr);
 std::vector<DirectorySearchHit> searchDirectory(const RowStore &directory, QStringView typed);
 
-// The first row whose 系统编码 is exactly `code`, or -1.
-int findDirectoryRowByCode(const RowStore &directory, QStringView code);
+// The row of a chosen hit: its own row while that still shows the hit's line, else the first row
+// that does (the list was reloaded meanwhile), or -1. A code alone does not name a row: codes can
+// repeat and may be empty.
+int findDirectoryRowOfHit(const RowStore &directory, const DirectorySearchHit &hit);

@@ -20,9 +20,9 @@ constexpr QRect EditGeometry(8, 24, 332, 24);
 constexpr QRect PictureGeometry(344, 24, 24, 24);
 constexpr QRect HitListGeometry(8, 48, 360, 200);
 
-// The hit's 系统编码 is kept beside its line, so that a line cut wrongly by a "丨" inside a
-// name still finds its row.
-constexpr int CodeRole = Qt::UserRole;
+// The hit's row is kept beside its line: the row is taken while it still shows the line (codes
+// can repeat, so the line's code alone may name another row).
+constexpr int RowRole = Qt::UserRole;
 
 QString partyWord(LedgerSide side)
 {
@@ -115,7 +115,7 @@ void DirectorySearchBox::showHits(const std::vector<DirectorySearchHit> &hits)
     m_hits->clear();
     for (const DirectorySearchHit &hit : hits) {
         auto *item = new QListWidgetItem(hit.line, m_hits);
-        item->setData(CodeRole, hit.code);
+        item->setData(RowRole, hit.row);
     }
 }
 
@@ -175,9 +175,8 @@ void DirectorySearchBox::pickHit()
     const QListWidgetItem *item = m_hits->currentItem();
     if (!item)
         return;
-    const QString code = item->data(CodeRole).toString();
     const RowStoreModel *model = m_directory->rowStoreModel();
-    const int row = model ? findDirectoryRowByCode(model->rows(), code) : -1;
+    const int row = model ? findDirectoryRowOfHit(model->rows(), {item->data(RowRole).toInt(), item->text(), {}}) : -1;
     if (row >= 0) {
         closeHits();
         const QModelIndex index = model->index(row, 0);

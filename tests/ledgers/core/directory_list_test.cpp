@@ -168,17 +168,29 @@ TEST(DirectorySearchTest, RunawayPatternsAndCancelledSearchesFindNothing)
     EXPECT_EQ(searchDirectory(rows, u"x", &running).size(), 21u);
 }
 
-TEST(DirectorySearchTest, RowIsFoundByItsExactCode)
+// Rows 乙 and 丙 share the code "1", and 丁 repeats 丙's line with another price.
+TEST(DirectorySearchTest, AChosenHitFindsItsOwnRow)
 {
     const RowStore rows = rowsOf({
         Entry{u"甲"_s, u"A"_s, u"1"_s, u"双"_s, u"1"_s, u"12"_s},
         Entry{u"乙"_s, u"B"_s, u"1"_s, u"双"_s, u"1"_s, u"1"_s},
         Entry{u"丙"_s, u"C"_s, u"1"_s, u"双"_s, u"1"_s, u"1"_s},
+        Entry{u"丙"_s, u"C"_s, u"2"_s, u"双"_s, u"1"_s, u"1"_s},
     });
-    EXPECT_EQ(findDirectoryRowByCode(rows, u"1"), 1);
-    EXPECT_EQ(findDirectoryRowByCode(rows, u"12"), 0);
-    EXPECT_EQ(findDirectoryRowByCode(rows, u"2"), -1);
-    EXPECT_EQ(findDirectoryRowByCode(rows, u"1 "), -1);
+    const auto rowOf = [&](const std::vector<DirectorySearchHit> &hits, std::size_t n) {
+        return n < hits.size() ? findDirectoryRowOfHit(rows, hits[n]) : -2;
+    };
+    const std::vector<DirectorySearchHit> hits = searchDirectory(rows, u"");
+    for (std::size_t n = 0; n < hits.size(); ++n)
+        EXPECT_EQ(rowOf(hits, n), int(n));
+    EXPECT_EQ(rowOf(searchDirectory(rows, u"丙"), 1), 3);
+
+    // After a reload the hit's row may show another entry: the first row with its line is taken.
+    EXPECT_EQ(findDirectoryRowOfHit(rows, {0, u"丙；C；1丨1"_s, u"1"_s}), 2);
+    EXPECT_EQ(findDirectoryRowOfHit(rows, {7, u"乙；B；1丨1"_s, u"1"_s}), 1);
+    // The code is matched exactly.
+    EXPECT_EQ(findDirectoryRowOfHit(rows, {-1, u"甲；A；1丨1"_s, u"1"_s}), -1);
+    EXPECT_EQ(findDirectoryRowOfHit(rows, {1, u"乙；B；1丨1 "_s, u"1 "_s}), -1);
 }
 
 } // namespace
