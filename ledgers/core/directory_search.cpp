@@ -48,7 +48,7 @@ std::vector<DirectorySearchHit> searchDirectory(const std::vector<DirectorySearc
             }
         }
         if (hit)
-            hits.push_back({int(r), searchHitLine(row), row.code});
+            hits.push_back({int(r), searchHitLine(row)});
     }
     return hits;
 }

@@ -11,8 +11,7 @@
 // One hit of the search above a directory list.
 struct DirectorySearchHit {
     int row = -1;
-    QString line; // the SearchHitLine shown in the hit list
-    QString code; // the row's 系统编码
+    QString line; // the SearchHitLine shown in the hit list (ends with the row's 系统编码)
 };
 
 // The cells of one directory row that a search reads, copied out of the list so that the search

@@ -176,7 +176,7 @@ void DirectorySearchBox::pickHit()
     if (!item)
         return;
     const RowStoreModel *model = m_directory->rowStoreModel();
-    const int row = model ? findDirectoryRowOfHit(model->rows(), {item->data(RowRole).toInt(), item->text(), {}}) : -1;
+    const int row = model ? findDirectoryRowOfHit(model->rows(), {item->data(RowRole).toInt(), item->text()}) : -1;
     if (row >= 0) {
         closeHits();
         const QModelIndex index = model->index(row, 0);

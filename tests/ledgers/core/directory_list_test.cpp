@@ -146,7 +146,7 @@ TEST(DirectorySearchTest, SearchesPartyItemAndContactOnly)
     const std::vector<DirectorySearchHit> hits = searchDirectory(rows, u"二厂");
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].line, u"晋江宏达丨二厂；B7/白；0577-888丨2");
-    EXPECT_EQ(hits[0].code, u"2");
+    EXPECT_EQ(hits[0].row, 1);
     EXPECT_EQ(searchHitLine(rows, 2), u"A(1).厂；C1；丨3");
 }
 
@@ -186,11 +186,11 @@ TEST(DirectorySearchTest, AChosenHitFindsItsOwnRow)
     EXPECT_EQ(rowOf(searchDirectory(rows, u"丙"), 1), 3);
 
     // After a reload the hit's row may show another entry: the first row with its line is taken.
-    EXPECT_EQ(findDirectoryRowOfHit(rows, {0, u"丙；C；1丨1"_s, u"1"_s}), 2);
-    EXPECT_EQ(findDirectoryRowOfHit(rows, {7, u"乙；B；1丨1"_s, u"1"_s}), 1);
+    EXPECT_EQ(findDirectoryRowOfHit(rows, {0, u"丙；C；1丨1"_s}), 2);
+    EXPECT_EQ(findDirectoryRowOfHit(rows, {7, u"乙；B；1丨1"_s}), 1);
     // The code is matched exactly.
-    EXPECT_EQ(findDirectoryRowOfHit(rows, {-1, u"甲；A；1丨1"_s, u"1"_s}), -1);
-    EXPECT_EQ(findDirectoryRowOfHit(rows, {1, u"乙；B；1丨1 "_s, u"1 "_s}), -1);
+    EXPECT_EQ(findDirectoryRowOfHit(rows, {-1, u"甲；A；1丨1"_s}), -1);
+    EXPECT_EQ(findDirectoryRowOfHit(rows, {1, u"乙；B；1丨1 "_s}), -1);
 }
 
 } // namespace
