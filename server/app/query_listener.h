@@ -67,12 +67,12 @@ private:
     QueryServer &m_server;
     ClientAcceptor *m_acceptor;
     std::unordered_map<ConnectionId, Client> m_clients;
-    // As many threads as the server hands out work of each kind at most, so that no work queues
-    // here. Computations run behind key derivations (see runWork).
     // Gives the heap's free pages back to the system a second after the last client left: a
     // burst of connections leaves their sockets' buffers freed but scattered, and the process's
     // resident size would stay at the burst's height.
     QTimer *m_trim;
+    // As many threads as the server hands out work of each kind at most, so that no work queues
+    // here. Computations run behind key derivations (see runWork).
     QThreadPool m_derivations;
     QThreadPool m_computations;
     ConnectionId m_nextConnection = 1;

@@ -89,18 +89,14 @@ std::optional<ConnectionId> QueryServer::idlest(std::optional<ConnectionId> exce
 void QueryServer::makeRoom(ConnectionId entered, ServerActions &out)
 {
     const ConnectionId victim = idlest(entered).value_or(entered);
-    out.push_back(ServerAction::drop(victim));
-    out.push_back(ServerAction::log((victim == entered ? server_log::NewClosed : server_log::IdleClosed).toString()));
-    forgetConnection(victim, out);
+    dropConnection(victim, victim == entered ? server_log::NewClosed : server_log::IdleClosed, out);
 }
 
 ServerActions QueryServer::closeIdlest()
 {
-    const auto victim = idlest(std::nullopt);
-    if (!victim)
-        return {};
-    ServerActions out{ServerAction::drop(*victim), ServerAction::log(server_log::IdleClosed.toString())};
-    forgetConnection(*victim, out);
+    ServerActions out;
+    if (const auto victim = idlest(std::nullopt))
+        dropConnection(*victim, server_log::IdleClosed, out);
     return out;
 }
 
@@ -116,8 +112,8 @@ ServerActions QueryServer::dataArrived(ConnectionId connection, QByteArrayView b
     case RequestBuffer::Taken::Kind::Waiting:
         return {};
     case RequestBuffer::Taken::Kind::TooLong: {
-        ServerActions out{ServerAction::drop(connection), ServerAction::log(server_log::RequestTooLong.toString())};
-        forgetConnection(connection, out);
+        ServerActions out;
+        dropConnection(connection, server_log::RequestTooLong, out);
         return out;
     }
     case RequestBuffer::Taken::Kind::Request:
@@ -128,15 +124,10 @@ ServerActions QueryServer::dataArrived(ConnectionId connection, QByteArrayView b
 
 ServerActions QueryServer::clientLeft(ConnectionId connection)
 {
-    const auto found = m_connections.find(connection);
-    if (found == m_connections.end())
+    if (!m_connections.contains(connection))
         return {};
-    m_activity.erase(found->second.activity);
-    m_connections.erase(found);
     ServerActions out{ServerAction::log(server_log::ClientLeft.toString())};
-    if (m_running && m_running->connection == connection)
-        endQuery(out);
-    dropUnwantedWork();
+    forgetConnection(connection, out);
     return out;
 }
 
@@ -416,6 +407,13 @@ void QueryServer::forgetConnection(ConnectionId connection, ServerActions &out)
     if (m_running && m_running->connection == connection)
         endQuery(out);
     dropUnwantedWork();
+}
+
+void QueryServer::dropConnection(ConnectionId connection, QStringView phrase, ServerActions &out)
+{
+    out.push_back(ServerAction::drop(connection));
+    out.push_back(ServerAction::log(phrase.toString()));
+    forgetConnection(connection, out);
 }
 
 void QueryServer::settleTables(const std::shared_ptr<TableOpening> &opening, bool urgent, const QString &sender,

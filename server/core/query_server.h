@@ -186,6 +186,8 @@ private:
     bool isRunning(quint64 ticket) const { return m_running && m_running->ticket == ticket; }
     void endQuery(ServerActions &out);
     void forgetConnection(ConnectionId connection, ServerActions &out);
+    // Closes `connection` at once, logs `phrase` and forgets the connection.
+    void dropConnection(ConnectionId connection, QStringView phrase, ServerActions &out);
     // Makes room for one more connection than the bound allows, which `entered` has just taken.
     void makeRoom(ConnectionId entered, ServerActions &out);
     // The connection idle longest other than `except`.

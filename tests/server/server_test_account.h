@@ -21,6 +21,13 @@ public:
     ServerTestAccount() { makeAccount(folder(), password); }
 
     const Paths &paths() const { return m_paths; }
+
+    // The text of a request for this account: `word丨name丨password`, with the account's own
+    // password unless another is given.
+    QString request(QStringView word, QStringView password = {}) const
+    {
+        return word.toString() + u'丨' + name + u'丨' + (password.isNull() ? this->password : password.toString());
+    }
     QString folder() const { return *m_paths.accountFolder(name); }
     QString rootPath() const { return m_root.path(); }
 

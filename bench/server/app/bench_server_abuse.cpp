@@ -33,6 +33,7 @@
 // ZELQUOR_SERVER_PROGRAM names another build of the program to measure instead.
 
 #include "bench/support/bench_support.h"
+#include "server/app/file_handles.h"
 #include "tests/support/loopback_socket.h"
 
 #include "common/store/paths.h"
@@ -50,7 +51,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -298,15 +298,6 @@ void BM_ConnectCloseMemory(benchmark::State &state)
 }
 BENCHMARK(BM_ConnectCloseMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Lets this process hold as many connections as the system allows it.
-void raiseOwnFileLimit()
-{
-    rlimit limits{};
-    getrlimit(RLIMIT_NOFILE, &limits);
-    limits.rlim_cur = limits.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limits);
-}
-
 // A bare accept loop on loopback, the yardstick of the server's own: takes each connection and
 // closes it at once.
 class BareAcceptLoop {
@@ -433,7 +424,7 @@ BENCHMARK(BM_ConnectClose)
 
 void BM_HalfSentRequests(benchmark::State &state)
 {
-    raiseOwnFileLimit();
+    file_handles::raiseLimit(); // this process holds as many connections as the system allows it
     QTemporaryDir root;
     ServerProcess server(root.path());
     if (!server.ready()) {

@@ -6,6 +6,7 @@
 #include "../../support/loopback_socket.h"
 
 #include "common/text/gbk.h"
+#include "server/app/file_handles.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -60,11 +61,8 @@ private slots:
     void initTestCase()
     {
         // The test holds as many connections as it makes.
-        rlimit limits{};
-        getrlimit(RLIMIT_NOFILE, &limits);
-        limits.rlim_cur = limits.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limits);
-        if (limits.rlim_cur < rlim_t(Clients) + 64)
+        const long long limit = file_handles::raiseLimit();
+        if (limit >= 0 && limit < Clients + 64)
             QSKIP("this process may not open enough files");
     }
 

@@ -53,11 +53,6 @@ struct Harness {
         listening = listener.listen(QHostAddress::LocalHost, 0);
     }
 
-    QString request(QStringView word, QStringView password = {}) const
-    {
-        return word.toString() + u'丨' + account.name + u'丨' + (password.isNull() ? account.password : password.toString());
-    }
-
     std::unique_ptr<LoopbackClient> client()
     {
         auto c = std::make_unique<LoopbackClient>();
@@ -120,7 +115,7 @@ private slots:
         QVERIFY(h.listening);
         auto c = h.client();
         QVERIFY(c);
-        c->send(withPassword ? h.request(u"登录", password) : QStringLiteral("登录丨") + h.account.name);
+        c->send(withPassword ? h.account.request(u"登录", password) : QStringLiteral("登录丨") + h.account.name);
         QTRY_COMPARE_WITH_TIMEOUT(c->text(), expected, Wait);
         if (serverCloses) {
             QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), Wait);
@@ -128,7 +123,7 @@ private slots:
             QVERIFY(!logged(h.logs, "  客户离开"));
         } else {
             // The connection stays open for another try.
-            c->send(h.request(u"登录"));
+            c->send(h.account.request(u"登录"));
             QTRY_COMPARE_WITH_TIMEOUT(c->text(), expected + "登录成功丨", Wait);
         }
     }
@@ -155,7 +150,7 @@ private slots:
         QVERIFY(h.listening);
         auto c = h.client();
         QVERIFY(c);
-        c->send(h.request(word));
+        c->send(h.account.request(word));
         QTRY_COMPARE_WITH_TIMEOUT(c->received, *gbk::encode(expected), Wait);
         QTRY_VERIFY_WITH_TIMEOUT(!h.core.isBusy(), Wait);
         QCOMPARE(h.blinks.size(), 2);
@@ -172,12 +167,12 @@ private slots:
         auto second = h.client();
         auto third = h.client();
         QVERIFY(first && second && third);
-        first->send(h.request(u"进货客户查看"));
+        first->send(h.account.request(u"进货客户查看"));
         QTRY_COMPARE_WITH_TIMEOUT(first->text(), QStringLiteral("清空丨"), Wait);
 
-        second->send(h.request(u"销售客户查看"));
+        second->send(h.account.request(u"销售客户查看"));
         QTRY_COMPARE_WITH_TIMEOUT(second->text(), QStringLiteral("程序正忙丨"), Wait);
-        third->send(h.request(u"金额分月数据统计"));
+        third->send(h.account.request(u"金额分月数据统计"));
         QTRY_COMPARE_WITH_TIMEOUT(third->text(), QStringLiteral("程序正忙丨"), Wait);
 
         QTRY_COMPARE_WITH_TIMEOUT(first->text(), reply(PurchaseParties), Wait);
@@ -201,10 +196,10 @@ private slots:
         auto querying = h.client();
         auto loggingIn = h.client();
         QVERIFY(querying && loggingIn);
-        querying->send(h.request(u"数量鞋底销量排行"));
+        querying->send(h.account.request(u"数量鞋底销量排行"));
         QTRY_VERIFY_WITH_TIMEOUT(computing.load(), Wait);
 
-        loggingIn->send(h.request(u"登录"));
+        loggingIn->send(h.account.request(u"登录"));
         QTRY_COMPARE_WITH_TIMEOUT(loggingIn->text(), QStringLiteral("登录成功丨"), Wait);
         QCOMPARE(querying->text(), QStringLiteral("清空丨"));
         QVERIFY(h.core.isBusy());
@@ -225,7 +220,7 @@ private slots:
             clients.push_back(h.client());
             QVERIFY(clients.back());
         }
-        const auto login = [&](std::size_t i) { clients[i]->send(h.request(u"登录", i % 3 == 0 ? u"错误" : u"密码123")); };
+        const auto login = [&](std::size_t i) { clients[i]->send(h.account.request(u"登录", i % 3 == 0 ? u"错误" : u"密码123")); };
         const auto expected = [](std::size_t i) {
             return i % 3 == 0 ? QStringLiteral("密码错误丨") : QStringLiteral("登录成功丨");
         };
@@ -291,10 +286,10 @@ private slots:
         QVERIFY(h.listening);
         auto c = h.client();
         QVERIFY(c);
-        c->send(h.request(u"登陆"));
+        c->send(h.account.request(u"登陆"));
         // Requests are told apart by time: let the server read this one on its own.
         QTest::qWait(200);
-        c->send(h.request(u"登录"));
+        c->send(h.account.request(u"登录"));
         QTRY_COMPARE_WITH_TIMEOUT(c->text(), QStringLiteral("登录成功丨"), Wait);
     }
 
@@ -305,7 +300,7 @@ private slots:
         {
             auto leaving = h.client();
             QVERIFY(leaving);
-            leaving->send(h.request(u"进货客户查看"));
+            leaving->send(h.account.request(u"进货客户查看"));
             QTRY_COMPARE_WITH_TIMEOUT(leaving->text(), QStringLiteral("清空丨"), Wait);
             QVERIFY(h.core.holdsTables());
             leaving->socket.abort();
@@ -317,7 +312,7 @@ private slots:
 
         auto next = h.client();
         QVERIFY(next);
-        next->send(h.request(u"进货客户查看"));
+        next->send(h.account.request(u"进货客户查看"));
         QTRY_COMPARE_WITH_TIMEOUT(next->text(), reply(PurchaseParties), Wait);
     }
 
@@ -341,7 +336,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dribbling->isConnected(), Wait);
         QVERIFY(logged(h.logs, "  请求过长，已断开连接"));
         QVERIFY(once->received.isEmpty() && dribbling->received.isEmpty());
-        other->send(h.request(u"登录"));
+        other->send(h.account.request(u"登录"));
         QTRY_COMPARE_WITH_TIMEOUT(other->text(), QStringLiteral("登录成功丨"), Wait);
     }
 
@@ -360,7 +355,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!first->isConnected(), Wait);
         QVERIFY(second->isConnected());
         QVERIFY(logged(h.logs, "  连接已满，已断开空闲最久的连接"));
-        third->send(h.request(u"登录"));
+        third->send(h.account.request(u"登录"));
         QTRY_COMPARE_WITH_TIMEOUT(third->text(), QStringLiteral("登录成功丨"), Wait);
     }
 
@@ -396,14 +391,14 @@ private slots:
             QVERIFY2(outOfHandles.size() <= 3, qPrintable(QString::number(outOfHandles.size())));
 
             // The handles the closed connection gave back may or may not be taken again by now.
-            QVERIFY(loopback::sendAll(late, *gbk::encode(h.request(u"登录"))));
+            QVERIFY(loopback::sendAll(late, *gbk::encode(h.account.request(u"登录"))));
             QTRY_VERIFY_WITH_TIMEOUT((received += arrived(late)).size() >= 10, Wait);
             QVERIFY2(received == *gbk::encode(u"程序正忙丨") || received == *gbk::encode(u"登录成功丨"),
                      qPrintable(gbk::decode(received)));
         }
         auto next = h.client();
         QVERIFY(next);
-        next->send(h.request(u"登录"));
+        next->send(h.account.request(u"登录"));
         QTRY_COMPARE_WITH_TIMEOUT(next->text(), QStringLiteral("登录成功丨"), Wait);
     }
 
@@ -453,7 +448,7 @@ private slots:
         for (const QString &m : messages)
             ends.push_back(end += gbk::encode(m)->size());
         c->watchMessageEnds(ends);
-        c->send(h.request(u"进货客户查看"));
+        c->send(h.account.request(u"进货客户查看"));
         QTRY_COMPARE_WITH_TIMEOUT(c->text(), messages.join(QString()), 10000);
         QCOMPARE(c->arrivals.size(), ends.size());
 

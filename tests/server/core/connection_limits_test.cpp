@@ -22,11 +22,6 @@ protected:
     ServerTestAccount account;
     QueryServer server{account.paths(), 10};
     ProtocolDriver driver{server};
-
-    QString request(QStringView word, QStringView password = {}) const
-    {
-        return word.toString() + u'丨' + account.name + u'丨' + (password.isNull() ? account.password : password.toString());
-    }
 };
 
 // Without handles the header of a table cannot be read, so nothing can be told about the
@@ -36,19 +31,19 @@ TEST_F(ConnectionLimitsTest, ATableThatCannotGetAHandleIsNoWrongPassword)
 {
     driver.enter(1);
     driver.enter(2);
-    ASSERT_EQ(driver.request(1, request(u"登录")).value(1), "send 1 登录成功丨");
+    ASSERT_EQ(driver.request(1, account.request(u"登录")).value(1), "send 1 登录成功丨");
     driver.enter(1);
     {
         const NoFileHandles none;
         for (const QString &password : {account.password, QStringLiteral("从未见过")}) {
             SCOPED_TRACE(password.toStdString());
-            EXPECT_EQ(driver.request(1, request(u"登录", password)), (QStringList{HandlesTrouble, "send 1 程序正忙丨"}));
-            EXPECT_EQ(driver.request(2, request(u"进货客户查看", password)), (QStringList{HandlesTrouble, "send 2 操作失败丨"}));
+            EXPECT_EQ(driver.request(1, account.request(u"登录", password)), (QStringList{HandlesTrouble, "send 1 程序正忙丨"}));
+            EXPECT_EQ(driver.request(2, account.request(u"进货客户查看", password)), (QStringList{HandlesTrouble, "send 2 操作失败丨"}));
             EXPECT_FALSE(server.isBusy());
         }
     }
-    EXPECT_EQ(driver.request(1, request(u"登录")).value(1), "send 1 登录成功丨");
-    EXPECT_EQ(driver.request(2, request(u"进货客户查看")).value(2), "send 2 清空丨");
+    EXPECT_EQ(driver.request(1, account.request(u"登录")).value(1), "send 1 登录成功丨");
+    EXPECT_EQ(driver.request(2, account.request(u"进货客户查看")).value(2), "send 2 清空丨");
 }
 
 // The handles run out while a derivation waits: the open on the worker fails, and that too is
@@ -58,13 +53,12 @@ TEST_F(ConnectionLimitsTest, AnOpenOnAWorkerWithoutAHandleIsNoWrongPassword)
     driver.holdWork(Kind::KeyDerivation);
     driver.enter(1);
     driver.enter(2);
-    EXPECT_EQ(driver.request(1, request(u"登录")), QStringList());
-    EXPECT_EQ(driver.request(2, request(u"进货客户查看")), QStringList());
+    EXPECT_EQ(driver.request(1, account.request(u"登录")), QStringList());
+    EXPECT_EQ(driver.request(2, account.request(u"进货客户查看")), QStringList());
     QStringList lines;
     {
         const NoFileHandles none;
-        while (driver.heldWork(Kind::KeyDerivation) > 0)
-            lines += driver.finishWork(Kind::KeyDerivation);
+        lines += driver.finishAllWork(Kind::KeyDerivation);
     }
     EXPECT_TRUE(lines.contains("send 1 程序正忙丨")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("send 2 操作失败丨"));
@@ -81,10 +75,10 @@ TEST_F(ConnectionLimitsTest, ATableFileThatIsNoTableIsNoWrongPassword)
     sales.close();
     const QString trouble = QStringLiteral("log   帐号“鞋底厂”的销售详细打不开：不是表文件");
     driver.enter(1);
-    EXPECT_EQ(driver.request(1, request(u"登录")), (QStringList{trouble, "send 1 程序正忙丨"}));
-    EXPECT_EQ(driver.request(1, request(u"销售客户查看")), (QStringList{trouble, "send 1 操作失败丨"}));
+    EXPECT_EQ(driver.request(1, account.request(u"登录")), (QStringList{trouble, "send 1 程序正忙丨"}));
+    EXPECT_EQ(driver.request(1, account.request(u"销售客户查看")), (QStringList{trouble, "send 1 操作失败丨"}));
     // A wrong password still says so: 进货详细 is checked all the same.
-    EXPECT_EQ(driver.request(1, request(u"登录", u"错误")), QStringList{"send 1 密码错误丨"});
+    EXPECT_EQ(driver.request(1, account.request(u"登录", u"错误")), QStringList{"send 1 密码错误丨"});
     EXPECT_FALSE(server.isBusy());
 }
 
@@ -100,27 +94,25 @@ TEST_F(ConnectionLimitsTest, ANewConnectionAtTheBoundClosesTheOneIdleLongest)
     };
     for (ConnectionId c = 1; c <= 3; ++c)
         EXPECT_EQ(driver.enter(c), entered);
-    EXPECT_EQ(driver.request(1, request(u"登录", u"错误")), QStringList()); // waits for its derivations
+    EXPECT_EQ(driver.request(1, account.request(u"登录", u"错误")), QStringList()); // waits for its derivations
     EXPECT_EQ(driver.request(2, u"问候"), QStringList());                   // data, but no request
 
     EXPECT_EQ(driver.enter(4), closedIdle(3));
     EXPECT_EQ(driver.enter(5), closedIdle(2));
     EXPECT_EQ(server.connectionCount(), 3);
-    EXPECT_EQ(driver.request(3, request(u"登录")), QStringList()) << "a closed connection is forgotten";
+    EXPECT_EQ(driver.request(3, account.request(u"登录")), QStringList()) << "a closed connection is forgotten";
     EXPECT_EQ(driver.leave(3), QStringList());
 
     // 4 runs a query (its password check and opens held), 1 still waits: 5 goes for 6.
-    EXPECT_EQ(driver.request(4, request(u"进货客户查看")), QStringList());
+    EXPECT_EQ(driver.request(4, account.request(u"进货客户查看")), QStringList());
     EXPECT_EQ(driver.enter(6), closedIdle(5));
-    EXPECT_EQ(driver.request(6, request(u"登录", u"错误")), QStringList());
+    EXPECT_EQ(driver.request(6, account.request(u"登录", u"错误")), QStringList());
     EXPECT_EQ(driver.enter(7), (QStringList{"log   客户进入", "drop 7", "log   连接已满，已断开新的连接"}));
     EXPECT_EQ(server.connectionCount(), 3);
 
     // Short of handles, the host closes the one idle longest, if any is idle.
     EXPECT_TRUE(server.closeIdlest().empty());
-    QStringList lines;
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        lines += driver.finishWork(Kind::KeyDerivation);
+    const QStringList lines = driver.finishAllWork(Kind::KeyDerivation);
     EXPECT_TRUE(lines.contains("send 1 密码错误丨"));
     EXPECT_TRUE(lines.contains("send 6 密码错误丨"));
     EXPECT_TRUE(lines.contains("send 4 清空丨"));
@@ -135,14 +127,14 @@ TEST_F(ConnectionLimitsTest, ARequestPastTheBoundClosesItsConnection)
 {
     driver.enter(1);
     driver.enter(2);
-    QByteArray endless = *gbk::encode(request(u"登录") + u'丨');
+    QByteArray endless = *gbk::encode(account.request(u"登录") + u'丨');
     endless.append(RequestBuffer::MaxRequestBytes, 'a');
     EXPECT_EQ(driver.bytes(1, endless), (QStringList{"drop 1", "log   请求过长，已断开连接"}));
-    EXPECT_EQ(driver.request(1, request(u"登录")), QStringList());
+    EXPECT_EQ(driver.request(1, account.request(u"登录")), QStringList());
     EXPECT_EQ(server.connectionCount(), 1);
 
     // A request just under the bound, its extra items ignored, is answered.
-    QByteArray longest = *gbk::encode(request(u"登录") + u'丨');
+    QByteArray longest = *gbk::encode(account.request(u"登录") + u'丨');
     longest.append(RequestBuffer::MaxRequestBytes - longest.size(), 'a');
     EXPECT_EQ(driver.bytes(2, longest).value(1), "send 2 登录成功丨");
 }

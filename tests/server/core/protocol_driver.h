@@ -58,6 +58,14 @@ public:
         work->run();
         return take(m_server.workDone(ticket));
     }
+    // Runs held work of `kind`, and any work of that kind it brings, until none is held.
+    QStringList finishAllWork(ServerWork::Kind kind)
+    {
+        QStringList lines;
+        while (heldWork(kind) > 0)
+            lines += finishWork(kind);
+        return lines;
+    }
 
     void holdWrites() { m_holdWrites = true; }
     bool hasUnwritten() const { return !m_unwritten.empty(); }

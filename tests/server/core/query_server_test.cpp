@@ -53,8 +53,6 @@ protected:
             {QDate(2024, 3, 3), "客户丙", "", "2", "0.5", "电话4"},
         });
     }
-
-    QString request(QStringView word) const { return word.toString() + u'丨' + account.name + u'丨' + account.password; }
 };
 
 TEST_F(QueryServerTest, LoginAnswers)
@@ -64,7 +62,7 @@ TEST_F(QueryServerTest, LoginAnswers)
         QString text;
         QStringList expected; // for connection c
     };
-    const QString right = request(u"登录");
+    const QString right = account.request(u"登录");
     const std::vector<Case> cases{
         {"right password", right, {"log   客户登录，帐号：鞋底厂", "send %1 登录成功丨", "disconnect %1"}},
         {"extra items are ignored", right + "丨多余丨更多", {"log   客户登录，帐号：鞋底厂", "send %1 登录成功丨", "disconnect %1"}},
@@ -91,9 +89,9 @@ TEST_F(QueryServerTest, LoginAnswers)
 TEST_F(QueryServerTest, AfterALoginTheServerClosesAndForgetsTheConnection)
 {
     driver.enter(1);
-    driver.request(1, request(u"登录"));
+    driver.request(1, account.request(u"登录"));
     EXPECT_EQ(driver.leave(1), QStringList()) << "the client did not leave: no 客户离开 line";
-    EXPECT_EQ(driver.request(1, request(u"登录")), QStringList()) << "late data of a closed connection is dropped";
+    EXPECT_EQ(driver.request(1, account.request(u"登录")), QStringList()) << "late data of a closed connection is dropped";
 
     driver.enter(2);
     EXPECT_EQ(driver.request(2, u"登录丨鞋底厂丨错误"), QStringList{"send 2 密码错误丨"});
@@ -140,7 +138,7 @@ TEST_F(QueryServerTest, EveryQueryStreamsItsRowsInOrder)
         ++c;
         driver.enter(c);
         const QString to = QStringLiteral("send %1 ").arg(c);
-        EXPECT_EQ(driver.request(c, request(QString::fromUtf8(k.word))),
+        EXPECT_EQ(driver.request(c, account.request(QString::fromUtf8(k.word))),
                   (QStringList{"blink on", "log " + k.logPhrase, to + "清空丨", QStringLiteral("wait %1").arg(Spacing)}));
         EXPECT_TRUE(server.isBusy());
         EXPECT_TRUE(server.holdsTables());
@@ -192,9 +190,9 @@ TEST_F(QueryServerTest, AQueryNeedsBothDirectoriesWhileALoginDoesNot)
 {
     ASSERT_TRUE(QFile::remove(Paths::tablePath(account.folder(), TableId::SalesDirectory)));
     driver.enter(1);
-    EXPECT_EQ(driver.request(1, request(u"进货客户查看")), QStringList{"send 1 操作失败丨"});
+    EXPECT_EQ(driver.request(1, account.request(u"进货客户查看")), QStringList{"send 1 操作失败丨"});
     EXPECT_FALSE(server.isBusy());
-    EXPECT_EQ(driver.request(1, request(u"登录")).value(1), "send 1 登录成功丨");
+    EXPECT_EQ(driver.request(1, account.request(u"登录")).value(1), "send 1 登录成功丨");
 }
 
 // While a ledger replaces an account's tables (or a crash left that half done), the folder holds
@@ -205,11 +203,11 @@ TEST_F(QueryServerTest, AHalfSwappedAccountOrAFifoTableOpensNothing)
     const QString journal = account.folder() + Paths::swapJournalName();
     ASSERT_TRUE(writeFileBytes(journal, "1\t销售详细.edb\n"));
     driver.enter(1);
-    const QStringList login = driver.request(1, request(u"登录"));
+    const QStringList login = driver.request(1, account.request(u"登录"));
     ASSERT_EQ(login.size(), 2) << login.join('|').toStdString();
     EXPECT_TRUE(login[0].contains(u"正在被替换")) << login[0].toStdString();
     EXPECT_EQ(login[1], "send 1 程序正忙丨");
-    const QStringList query = driver.request(1, request(u"进货客户查看"));
+    const QStringList query = driver.request(1, account.request(u"进货客户查看"));
     EXPECT_EQ(query.value(query.size() - 1), "send 1 操作失败丨");
     EXPECT_FALSE(server.isBusy());
     ASSERT_TRUE(QFile::remove(journal));
@@ -217,12 +215,12 @@ TEST_F(QueryServerTest, AHalfSwappedAccountOrAFifoTableOpensNothing)
     const QString sales = Paths::tablePath(account.folder(), TableId::SalesDetail);
     ASSERT_TRUE(QFile::rename(sales, sales + ".saved"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(sales).constData(), 0600), 0);
-    EXPECT_EQ(driver.request(1, request(u"登录")), QStringList{"send 1 密码错误丨"});
-    EXPECT_EQ(driver.request(1, request(u"金额客户销量排行")), QStringList{"send 1 操作失败丨"});
+    EXPECT_EQ(driver.request(1, account.request(u"登录")), QStringList{"send 1 密码错误丨"});
+    EXPECT_EQ(driver.request(1, account.request(u"金额客户销量排行")), QStringList{"send 1 操作失败丨"});
     ASSERT_TRUE(QFile::remove(sales));
     ASSERT_TRUE(QFile::rename(sales + ".saved", sales));
 
-    EXPECT_EQ(driver.request(1, request(u"登录")).value(1), "send 1 登录成功丨");
+    EXPECT_EQ(driver.request(1, account.request(u"登录")).value(1), "send 1 登录成功丨");
 }
 
 TEST_F(QueryServerTest, AccountNamesThatLeadOutsideTheDataRootOpenNothing)
@@ -251,28 +249,28 @@ TEST_F(QueryServerTest, ASecondQueryIsRefusedWhileOneRunsAndTheFirstGoesOnUndist
     driver.enter(1);
     driver.enter(2);
     driver.enter(3);
-    driver.request(1, request(u"数量鞋底销量排行"));
+    driver.request(1, account.request(u"数量鞋底销量排行"));
     const QStringList firstSteps = driver.step(); // 开始下载丨
 
-    EXPECT_EQ(driver.request(2, request(u"销售客户查看")), QStringList{"send 2 程序正忙丨"});
-    EXPECT_EQ(driver.request(3, request(u"金额分月数据统计")), QStringList{"send 3 程序正忙丨"});
+    EXPECT_EQ(driver.request(2, account.request(u"销售客户查看")), QStringList{"send 2 程序正忙丨"});
+    EXPECT_EQ(driver.request(3, account.request(u"金额分月数据统计")), QStringList{"send 3 程序正忙丨"});
     EXPECT_EQ(driver.request(2, u"进货客户查看"), QStringList{"send 2 程序正忙丨"}) << "the busy test comes first";
-    EXPECT_EQ(driver.request(1, request(u"销售客户查看")), QStringList{"send 1 程序正忙丨"}) << "also on its own connection";
+    EXPECT_EQ(driver.request(1, account.request(u"销售客户查看")), QStringList{"send 1 程序正忙丨"}) << "also on its own connection";
     // Neither an unknown word nor a login on another connection stops the running query's blink.
     EXPECT_EQ(driver.request(2, u"查看丨鞋底厂"), QStringList());
-    EXPECT_EQ(driver.request(3, request(u"登录")),
+    EXPECT_EQ(driver.request(3, account.request(u"登录")),
               (QStringList{"log   客户登录，帐号：鞋底厂", "send 3 登录成功丨", "disconnect 3"}));
     EXPECT_TRUE(server.isBusy());
 
     EXPECT_EQ(firstSteps + driver.finish(), replyBody(1, {"K2丨7", "K1丨6"}, true));
-    EXPECT_EQ(driver.request(2, request(u"销售客户查看")).value(2), "send 2 清空丨") << "free again";
+    EXPECT_EQ(driver.request(2, account.request(u"销售客户查看")).value(2), "send 2 清空丨") << "free again";
 }
 
 TEST_F(QueryServerTest, AClientThatLeavesMidReplyEndsItsReply)
 {
     driver.enter(1);
     driver.enter(2);
-    driver.request(1, request(u"进货客户查看"));
+    driver.request(1, account.request(u"进货客户查看"));
     driver.step();
     driver.step(); // 开始下载丨 and the first row are out
     EXPECT_TRUE(server.holdsTables());
@@ -282,15 +280,15 @@ TEST_F(QueryServerTest, AClientThatLeavesMidReplyEndsItsReply)
     EXPECT_FALSE(server.holdsTables());
     EXPECT_EQ(driver.finish(), QStringList()) << "the ended reply's wake does nothing";
 
-    driver.request(2, request(u"进货客户查看"));
+    driver.request(2, account.request(u"进货客户查看"));
     EXPECT_EQ(driver.finish(), replyBody(2, {"供应商A丨[X]T", "供应商B丨[Y]U"}, true));
 }
 
 TEST_F(QueryServerTest, ALoginOnTheConnectionOfTheRunningQueryEndsThatQuery)
 {
     driver.enter(1);
-    driver.request(1, request(u"数量客户销量排行"));
-    EXPECT_EQ(driver.request(1, request(u"登录")),
+    driver.request(1, account.request(u"数量客户销量排行"));
+    EXPECT_EQ(driver.request(1, account.request(u"登录")),
               (QStringList{"log   客户登录，帐号：鞋底厂", "send 1 登录成功丨", "disconnect 1", "blink off"}));
     EXPECT_FALSE(server.isBusy());
     EXPECT_FALSE(server.holdsTables());
@@ -311,7 +309,7 @@ TEST_F(QueryServerTest, UnknownWordsGetNoAnswer)
 
 TEST_F(QueryServerTest, ACharacterSplitAcrossReadsWaitsForItsSecondByte)
 {
-    const QByteArray bytes = *gbk::encode(request(u"登录"));
+    const QByteArray bytes = *gbk::encode(account.request(u"登录"));
     driver.enter(1);
     // Cut inside the last character of the password ("3" is ASCII, so cut inside "码").
     const qsizetype cut = bytes.indexOf(*gbk::encode(u"码")) + 1;
@@ -347,7 +345,7 @@ TEST_F(QueryServerTest, TheSeparatorIsFoundInTheTextNotInTheBytes)
 TEST_F(QueryServerTest, LogsConnectionsAndAcceptedRequestsButNeverThePassword)
 {
     QStringList lines = driver.enter(7);
-    lines += driver.request(7, request(u"金额鞋底销量排行"));
+    lines += driver.request(7, account.request(u"金额鞋底销量排行"));
     lines += driver.finish();
     lines += driver.leave(7);
     QStringList logged;
@@ -362,7 +360,7 @@ TEST_F(QueryServerTest, LogsConnectionsAndAcceptedRequestsButNeverThePassword)
 TEST_F(QueryServerTest, MessagesGoOutAsGbkBytes)
 {
     driver.enter(1);
-    driver.request(1, request(u"进货客户查看"));
+    driver.request(1, account.request(u"进货客户查看"));
     driver.finish();
     ASSERT_GE(driver.sentBytes.size(), 3);
     EXPECT_EQ(driver.sentBytes[0].toHex(' '), "c7 e5 bf d5 d8 ad");                    // 清空丨

@@ -49,11 +49,6 @@ protected:
         account.add(TableId::PurchaseDetail, {{QDate(2024, 1, 1), "供应商A", "X", "1", "1", "T"},
                                               {QDate(2024, 1, 2), "供应商B", "Y", "1", "1", "U"}});
     }
-
-    QString request(QStringView word, QStringView password = {}) const
-    {
-        return word.toString() + u'丨' + account.name + u'丨' + (password.isNull() ? account.password : password.toString());
-    }
 };
 
 TEST_F(QueryServerWorkTest, ALoginDuringALongComputationIsAnsweredWithoutWaitingForIt)
@@ -64,16 +59,16 @@ TEST_F(QueryServerWorkTest, ALoginDuringALongComputationIsAnsweredWithoutWaiting
     driver.enter(1);
     driver.enter(2);
     driver.enter(3);
-    EXPECT_EQ(driver.request(1, request(u"数量鞋底销量排行")),
+    EXPECT_EQ(driver.request(1, account.request(u"数量鞋底销量排行")),
               (QStringList{"blink on", "log   查询数量鞋底销量排行", "send 1 清空丨", "wait 10"}));
     ASSERT_EQ(driver.heldWork(Kind::Computation), 1) << "the computation starts with the wait after 清空丨";
     EXPECT_EQ(*computation.calls, 0);
 
     // The wait is over but the rows are not: nothing goes out, and the server stays free for logins.
     EXPECT_EQ(driver.step(), QStringList());
-    EXPECT_EQ(driver.request(2, request(u"登录")), linesFor(LoginSucceeded, 2));
-    EXPECT_EQ(driver.request(3, request(u"登录", u"错误")), QStringList{"send 3 密码错误丨"});
-    EXPECT_EQ(driver.request(3, request(u"销售客户查看")), QStringList{"send 3 程序正忙丨"});
+    EXPECT_EQ(driver.request(2, account.request(u"登录")), linesFor(LoginSucceeded, 2));
+    EXPECT_EQ(driver.request(3, account.request(u"登录", u"错误")), QStringList{"send 3 密码错误丨"});
+    EXPECT_EQ(driver.request(3, account.request(u"销售客户查看")), QStringList{"send 3 程序正忙丨"});
     EXPECT_TRUE(server.holdsTables());
 
     // "开始下载丨" follows the rows at once: the wait after "清空丨" has already passed.
@@ -89,7 +84,7 @@ TEST_F(QueryServerWorkTest, RowsReadyBeforeTheWaitEndsWaitForIt)
     ProtocolDriver driver(server);
     driver.holdWork(Kind::Computation);
     driver.enter(1);
-    driver.request(1, request(u"金额客户销量排行"));
+    driver.request(1, account.request(u"金额客户销量排行"));
     EXPECT_EQ(driver.finishWork(Kind::Computation), QStringList());
     EXPECT_EQ(driver.step(), (QStringList{"send 1 开始下载丨", "wait 10"}));
 }
@@ -100,7 +95,7 @@ TEST_F(QueryServerWorkTest, TheWaitAfterAMessageStartsWhenTheSocketHasTakenIt)
     ProtocolDriver driver(server);
     driver.holdWrites();
     driver.enter(1);
-    EXPECT_EQ(driver.request(1, request(u"进货客户查看")),
+    EXPECT_EQ(driver.request(1, account.request(u"进货客户查看")),
               (QStringList{"blink on", "log   查看进货客户", "send 1 清空丨"}));
     EXPECT_FALSE(driver.hasWake()) << "no wait is counted while 清空丨 sits in the queue";
     EXPECT_EQ(driver.write(), QStringList{"wait 10"});
@@ -126,14 +121,14 @@ TEST_F(QueryServerWorkTest, WorkOfAClientThatHasGoneIsDropped)
     driver.enter(2);
 
     // A login whose client leaves while its tables are checked gets nothing, and logs nothing.
-    driver.request(1, request(u"登录"));
+    driver.request(1, account.request(u"登录"));
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 2);
     EXPECT_EQ(driver.leave(1), QStringList{"log   客户离开"});
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
 
     // A query whose client leaves while its password is checked: the server never was busy.
-    driver.request(2, request(u"进货客户查看", u"错误"));
+    driver.request(2, account.request(u"进货客户查看", u"错误"));
     EXPECT_FALSE(server.isBusy());
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 1) << "the password is checked on 进货详细 alone";
     EXPECT_EQ(driver.leave(2), QStringList{"log   客户离开"});
@@ -143,7 +138,7 @@ TEST_F(QueryServerWorkTest, WorkOfAClientThatHasGoneIsDropped)
     // login above showed the password right for the two detail tables, so the query is busy at
     // once; the directories are still to be checked.
     driver.enter(5);
-    driver.request(5, request(u"进货客户查看"));
+    driver.request(5, account.request(u"进货客户查看"));
     EXPECT_TRUE(server.isBusy());
     EXPECT_FALSE(server.holdsTables());
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 3) << "at most three derivations at a time";
@@ -158,14 +153,12 @@ TEST_F(QueryServerWorkTest, WorkOfAClientThatHasGoneIsDropped)
     // finished and dropped, and one that has not started never starts.
     driver.enter(3);
     driver.enter(4);
-    driver.request(3, request(u"数量客户销量排行"));
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        driver.finishWork(Kind::KeyDerivation);
+    driver.request(3, account.request(u"数量客户销量排行"));
+    driver.finishAllWork(Kind::KeyDerivation);
     EXPECT_EQ(driver.heldWork(Kind::Computation), 1);
     EXPECT_EQ(driver.leave(3), (QStringList{"log   客户离开", "blink off"}));
-    driver.request(4, request(u"数量客户销量排行"));
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        driver.finishWork(Kind::KeyDerivation);
+    driver.request(4, account.request(u"数量客户销量排行"));
+    driver.finishAllWork(Kind::KeyDerivation);
     EXPECT_EQ(driver.heldWork(Kind::Computation), 1) << "one computation at a time";
     EXPECT_EQ(driver.leave(4), (QStringList{"log   客户离开", "blink off"}));
     EXPECT_EQ(driver.finishWork(Kind::Computation), QStringList());
@@ -183,7 +176,7 @@ TEST_F(QueryServerWorkTest, AWrongPasswordNeverMakesTheServerBusy)
     QueryServer server(account.paths(), 10);
     ProtocolDriver driver(server);
     driver.enter(9, "shop");
-    ASSERT_EQ(driver.request(9, request(u"登录")).value(1), "send 9 登录成功丨");
+    ASSERT_EQ(driver.request(9, account.request(u"登录")).value(1), "send 9 登录成功丨");
     const int runsAfterLogin = driver.runs;
     EXPECT_EQ(runsAfterLogin, 2);
 
@@ -192,16 +185,14 @@ TEST_F(QueryServerWorkTest, AWrongPasswordNeverMakesTheServerBusy)
     driver.enter(2, "flood");
     driver.enter(3, "shop");
     driver.enter(4, "shop");
-    EXPECT_EQ(driver.request(1, request(u"进货客户查看", u"错误")), QStringList());
-    EXPECT_EQ(driver.request(2, request(u"销售客户查看", u"错误")), QStringList());
+    EXPECT_EQ(driver.request(1, account.request(u"进货客户查看", u"错误")), QStringList());
+    EXPECT_EQ(driver.request(2, account.request(u"销售客户查看", u"错误")), QStringList());
     EXPECT_FALSE(server.isBusy());
-    EXPECT_EQ(driver.request(3, request(u"进货客户查看")), QStringList());
+    EXPECT_EQ(driver.request(3, account.request(u"进货客户查看")), QStringList());
     EXPECT_TRUE(server.isBusy()) << "the password is known: the query is busy at once";
-    EXPECT_EQ(driver.request(4, request(u"进货客户查看")), QStringList{"send 4 程序正忙丨"});
+    EXPECT_EQ(driver.request(4, account.request(u"进货客户查看")), QStringList{"send 4 程序正忙丨"});
 
-    QStringList lines;
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        lines += driver.finishWork(Kind::KeyDerivation);
+    const QStringList lines = driver.finishAllWork(Kind::KeyDerivation);
     EXPECT_TRUE(lines.contains("send 1 操作失败丨"));
     EXPECT_TRUE(lines.contains("send 2 操作失败丨"));
     EXPECT_TRUE(lines.contains("send 3 清空丨"));
@@ -213,10 +204,9 @@ TEST_F(QueryServerWorkTest, AWrongPasswordNeverMakesTheServerBusy)
 
     // The next query with that password derives only the two keys it reads with.
     const int runsBefore = driver.runs;
-    driver.request(4, request(u"进货客户查看"));
+    driver.request(4, account.request(u"进货客户查看"));
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 2);
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        driver.finishWork(Kind::KeyDerivation);
+    driver.finishAllWork(Kind::KeyDerivation);
     EXPECT_EQ(driver.runs - runsBefore, 2 + 1) << "and the computation";
     EXPECT_EQ(driver.finish().last(), "blink off");
 }
@@ -230,16 +220,14 @@ TEST_F(QueryServerWorkTest, AQueryWhoseCheckEndsWhileAnotherRunsIsRefused)
     driver.holdWork(Kind::KeyDerivation);
     driver.enter(1, "a");
     driver.enter(2, "b");
-    driver.request(1, request(u"进货客户查看"));
-    driver.request(2, request(u"销售客户查看"));
+    driver.request(1, account.request(u"进货客户查看"));
+    driver.request(2, account.request(u"销售客户查看"));
     EXPECT_FALSE(server.isBusy());
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 2);
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
     EXPECT_TRUE(server.isBusy()) << "query 1 has its password checked";
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList{"send 2 程序正忙丨"});
-    QStringList lines;
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        lines += driver.finishWork(Kind::KeyDerivation);
+    const QStringList lines = driver.finishAllWork(Kind::KeyDerivation);
     EXPECT_EQ(lines.value(2), "send 1 清空丨");
 }
 
@@ -248,15 +236,15 @@ TEST_F(QueryServerWorkTest, AQuerysTablesOpenBeforeWaitingLogins)
     QueryServer server(account.paths(), 10);
     ProtocolDriver driver(server);
     driver.enter(8, "shop");
-    ASSERT_EQ(driver.request(8, request(u"登录")).value(1), "send 8 登录成功丨");
+    ASSERT_EQ(driver.request(8, account.request(u"登录")).value(1), "send 8 登录成功丨");
     driver.holdWork(Kind::KeyDerivation);
     constexpr ConnectionId Logins = QueryServer::MaxWaitingChecksPerSender;
     for (ConnectionId c = 1; c <= Logins; ++c) {
         driver.enter(c, "flood");
-        driver.request(c, request(u"登录", u"错误"));
+        driver.request(c, account.request(u"登录", u"错误"));
     }
     driver.enter(9, "shop");
-    driver.request(9, request(u"进货客户查看"));
+    driver.request(9, account.request(u"进货客户查看"));
     EXPECT_EQ(driver.heldWork(Kind::KeyDerivation), 3);
     QStringList lines;
     for (int i = 0; i < 12 && !lines.contains("send 9 清空丨"); ++i)
@@ -264,8 +252,7 @@ TEST_F(QueryServerWorkTest, AQuerysTablesOpenBeforeWaitingLogins)
     EXPECT_TRUE(lines.contains("send 9 清空丨"));
     EXPECT_EQ(lines.filter("密码错误丨").size(), 1)
         << "only the derivations already out when the query came finished before it";
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        lines += driver.finishWork(Kind::KeyDerivation);
+    lines += driver.finishAllWork(Kind::KeyDerivation);
     for (ConnectionId c = 1; c <= Logins; ++c)
         EXPECT_TRUE(lines.contains(QStringLiteral("send %1 密码错误丨").arg(c))) << c;
     EXPECT_EQ(driver.mostDerivationsOut, QueryServer::MaxKeyDerivations);
@@ -283,7 +270,7 @@ TEST_F(QueryServerWorkTest, RequestsBeyondTheWaitingPlacesAreToldTheServerIsBusy
     QueryServer server(account.paths(), 10, computation.function());
     ProtocolDriver driver(server);
     driver.enter(100, "shop");
-    ASSERT_EQ(driver.request(100, request(u"登录")).value(1), "send 100 登录成功丨");
+    ASSERT_EQ(driver.request(100, account.request(u"登录")).value(1), "send 100 登录成功丨");
     driver.holdWork(Kind::KeyDerivation);
 
     for (ConnectionId c = 1; c <= PerSender + 1; ++c) {
@@ -292,27 +279,27 @@ TEST_F(QueryServerWorkTest, RequestsBeyondTheWaitingPlacesAreToldTheServerIsBusy
         driver.enter(20 + c, "shop");
     }
     for (ConnectionId c = 1; c <= PerSender; ++c)
-        EXPECT_EQ(driver.request(c, request(u"登录", u"错误")), QStringList()) << c;
+        EXPECT_EQ(driver.request(c, account.request(u"登录", u"错误")), QStringList()) << c;
     EXPECT_EQ(server.waitingChecks(), PerSender);
     const QString busyA = QStringLiteral("send %1 程序正忙丨").arg(PerSender + 1);
-    EXPECT_EQ(driver.request(PerSender + 1, request(u"登录", u"错误")), QStringList{busyA}) << "the sender's share is taken";
-    EXPECT_EQ(driver.request(PerSender + 1, request(u"金额客户销量排行", u"错误")), QStringList{busyA});
+    EXPECT_EQ(driver.request(PerSender + 1, account.request(u"登录", u"错误")), QStringList{busyA}) << "the sender's share is taken";
+    EXPECT_EQ(driver.request(PerSender + 1, account.request(u"金额客户销量排行", u"错误")), QStringList{busyA});
     EXPECT_EQ(driver.sentBytes.last(), QByteArray::fromHex("B3CCD0F2D5FDC3A6D8AD"));
     for (ConnectionId c = 11; c < 11 + PerSender; ++c)
-        EXPECT_EQ(driver.request(c, request(u"登录", u"错误")), QStringList()) << c;
+        EXPECT_EQ(driver.request(c, account.request(u"登录", u"错误")), QStringList()) << c;
     EXPECT_EQ(server.waitingChecks(), Places);
     const int runsBefore = driver.runs;
 
     // All places taken: a login or query that needs a derivation is told so at once.
-    EXPECT_EQ(driver.request(21, request(u"登录", u"别的")), QStringList{"send 21 程序正忙丨"});
+    EXPECT_EQ(driver.request(21, account.request(u"登录", u"别的")), QStringList{"send 21 程序正忙丨"});
     EXPECT_EQ(driver.request(21, u"登录"), QStringList{"send 21 登录失败丨"});
     EXPECT_EQ(driver.request(21, u"登录丨没有的帐号丨x"), QStringList{"send 21 密码错误丨"});
-    EXPECT_EQ(driver.request(22, request(u"登录")), linesFor(LoginSucceeded, 22)) << "a password known right";
+    EXPECT_EQ(driver.request(22, account.request(u"登录")), linesFor(LoginSucceeded, 22)) << "a password known right";
     EXPECT_EQ(driver.runs, runsBefore) << "nothing refused or known was queued";
     EXPECT_EQ(server.waitingChecks(), Places);
 
     // The known password's query is busy at once and its opens go before the waiting logins'.
-    EXPECT_EQ(driver.request(23, request(u"进货客户查看")), QStringList());
+    EXPECT_EQ(driver.request(23, account.request(u"进货客户查看")), QStringList());
     EXPECT_TRUE(server.isBusy());
     QStringList lines;
     while (!lines.contains("send 23 清空丨"))
@@ -320,11 +307,10 @@ TEST_F(QueryServerWorkTest, RequestsBeyondTheWaitingPlacesAreToldTheServerIsBusy
     EXPECT_EQ(lines.filter("密码错误丨").size(), 1) << "only the derivations already out finish first";
 
     // Each answer gives its place back.
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        lines += driver.finishWork(Kind::KeyDerivation);
+    lines += driver.finishAllWork(Kind::KeyDerivation);
     EXPECT_EQ(lines.filter("密码错误丨").size(), Places);
     EXPECT_EQ(server.waitingChecks(), 0);
-    EXPECT_EQ(driver.request(PerSender + 1, request(u"登录", u"错误")), QStringList());
+    EXPECT_EQ(driver.request(PerSender + 1, account.request(u"登录", u"错误")), QStringList());
     EXPECT_EQ(server.waitingChecks(), 1);
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList{QStringLiteral("send %1 密码错误丨").arg(PerSender + 1)});
@@ -341,20 +327,18 @@ TEST_F(QueryServerWorkTest, WaitingDerivationsGoByTurnsOfSenders)
     // Three logins of "a" (six derivations), then one of "b" and one query check of "c".
     for (ConnectionId c = 1; c <= 3; ++c) {
         driver.enter(c, "a");
-        driver.request(c, request(u"登录", u"错误"));
+        driver.request(c, account.request(u"登录", u"错误"));
     }
     driver.enter(4, "b");
-    driver.request(4, request(u"登录", u"错误"));
+    driver.request(4, account.request(u"登录", u"错误"));
     driver.enter(5, "c");
-    driver.request(5, request(u"进货客户查看", u"错误"));
+    driver.request(5, account.request(u"进货客户查看", u"错误"));
     ASSERT_EQ(server.workOut(Kind::KeyDerivation), 3); // a1, a1, a2 were handed out at once
 
     QStringList answers;
-    while (driver.heldWork(Kind::KeyDerivation) > 0) {
-        for (const QString &line : driver.finishWork(Kind::KeyDerivation)) {
-            if (line.startsWith("send"))
-                answers << line;
-        }
+    for (const QString &line : driver.finishAllWork(Kind::KeyDerivation)) {
+        if (line.startsWith("send"))
+            answers << line;
     }
     // Then by turns of "a", "b" and "c": "c"'s check and "b"'s login before "a"'s later ones.
     EXPECT_EQ(answers, (QStringList{"send 1 密码错误丨", "send 5 操作失败丨", "send 2 密码错误丨", "send 4 密码错误丨",
@@ -373,33 +357,31 @@ TEST_F(QueryServerWorkTest, ALeavingClientGivesItsPlaceBackWhenNoDerivationOfItR
     for (ConnectionId c = 1; c <= Places + 2; ++c)
         driver.enter(c);
     // Two logins on connection 1 (its derivations out), the rest queued.
-    driver.request(1, request(u"登录", u"错误"));
-    driver.request(1, request(u"登录", u"错误"));
+    driver.request(1, account.request(u"登录", u"错误"));
+    driver.request(1, account.request(u"登录", u"错误"));
     for (ConnectionId c = 2; c <= Places - 2; ++c)
-        driver.request(c, request(u"登录", u"错误"));
+        driver.request(c, account.request(u"登录", u"错误"));
     ASSERT_EQ(server.waitingChecks(), Places - 1);
     ASSERT_EQ(server.workOut(Kind::KeyDerivation), QueryServer::MaxKeyDerivations);
 
     // Connection Places - 1 leaves with both opens queued: its place is free at once.
-    driver.request(Places - 1, request(u"登录", u"错误"));
+    driver.request(Places - 1, account.request(u"登录", u"错误"));
     EXPECT_EQ(server.waitingChecks(), Places);
     driver.leave(Places - 1);
     EXPECT_EQ(server.waitingChecks(), Places - 1);
 
     // Connection 1 leaves with three opens out (its first login's two, its second's first).
-    driver.request(Places, request(u"登录", u"错误"));
-    ASSERT_EQ(driver.request(Places + 1, request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 1)});
+    driver.request(Places, account.request(u"登录", u"错误"));
+    ASSERT_EQ(driver.request(Places + 1, account.request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 1)});
     driver.leave(1);
     EXPECT_EQ(server.waitingChecks(), Places) << "both of its logins have a derivation out";
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
     EXPECT_EQ(driver.finishWork(Kind::KeyDerivation), QStringList());
     EXPECT_EQ(server.waitingChecks(), Places - 1) << "the first login's opens have all returned";
-    EXPECT_EQ(driver.request(Places + 1, request(u"登录")), QStringList());
-    EXPECT_EQ(driver.request(Places + 2, request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 2)});
+    EXPECT_EQ(driver.request(Places + 1, account.request(u"登录")), QStringList());
+    EXPECT_EQ(driver.request(Places + 2, account.request(u"登录")), QStringList{QStringLiteral("send %1 程序正忙丨").arg(Places + 2)});
 
-    QStringList lines;
-    while (driver.heldWork(Kind::KeyDerivation) > 0)
-        lines += driver.finishWork(Kind::KeyDerivation);
+    const QStringList lines = driver.finishAllWork(Kind::KeyDerivation);
     EXPECT_TRUE(lines.contains(QStringLiteral("send %1 登录成功丨").arg(Places + 1)));
     EXPECT_EQ(lines.filter("send 1 ").size(), 0);
     EXPECT_EQ(server.waitingChecks(), 0);
@@ -445,7 +427,7 @@ TEST_F(QueryServerTimingTest, GapsCountFromTheWrittenMessage)
     const std::vector<qint64> latency{90, 0, 60, 0, 150, 0};
     host.writeLatencyMs = [&](int n) { return latency[std::size_t(n) % latency.size()]; };
     host.enter(0, 1);
-    host.request(0, 1, request(u"进货客户查看"));
+    host.request(0, 1, account.request(u"进货客户查看"));
     host.run();
 
     const std::vector<VirtualHost::Written> sent = host.writtenTo(1);
@@ -471,7 +453,7 @@ TEST_F(QueryServerTimingTest, TheComputationRunsDuringTheFirstWait)
         computationMs = k.computationMs;
         host.written.clear();
         host.enter(0, ++c);
-        host.request(0, c, request(u"金额鞋底销量排行"));
+        host.request(0, c, account.request(u"金额鞋底销量排行"));
         host.run();
         const std::vector<Gap> g = gaps(host.writtenTo(c));
         ASSERT_EQ(g.size(), 4u);
@@ -489,13 +471,13 @@ TEST_F(QueryServerTimingTest, ALoginDuringATwoSecondRankingIsAnsweredInItsOwnDer
 {
     computationMs = 2000;
     host.enter(0, 1);
-    host.request(0, 1, request(u"数量客户销量排行"));
+    host.request(0, 1, account.request(u"数量客户销量排行"));
     // The query's password is checked on 进货详细 (50 ms), its three other tables open side by
     // side (100 ms); its computation runs from 100 ms to 2100 ms.
     host.enter(300, 2);
-    host.request(300, 2, request(u"登录"));
+    host.request(300, 2, account.request(u"登录"));
     host.enter(400, 3);
-    host.request(400, 3, request(u"登录", u"错误"));
+    host.request(400, 3, account.request(u"登录", u"错误"));
     host.run();
 
     const auto login = host.writtenTo(2);
@@ -512,12 +494,12 @@ TEST_F(QueryServerTimingTest, ALoginDuringATwoSecondRankingIsAnsweredInItsOwnDer
 TEST_F(QueryServerTimingTest, AHundredLoginsDuringAReplyLeaveItsSpacingAlone)
 {
     host.enter(0, 1);
-    host.request(0, 1, request(u"进货客户查看"));
+    host.request(0, 1, account.request(u"进货客户查看"));
     constexpr int Logins = 100;
     constexpr int Places = QueryServer::MaxWaitingChecksPerSender;
     for (int i = 0; i < Logins; ++i) {
         host.enter(700, ConnectionId(100 + i));
-        host.request(700, ConnectionId(100 + i), request(u"登录", i % 2 ? u"错误" : u"密码123"));
+        host.request(700, ConnectionId(100 + i), account.request(u"登录", i % 2 ? u"错误" : u"密码123"));
     }
     host.run();
 
@@ -565,12 +547,12 @@ TEST_F(QueryServerTimingTest, ALoginDuringABurstOfWrongLoginsIsAnsweredWithinThe
         host.workMs = [](Kind) { return DerivationMs; };
         for (int i = 0; i < burst; ++i) {
             host.enter(0, ConnectionId(100 + i), "flood");
-            host.request(0, ConnectionId(100 + i), request(u"登录", u"错误"));
+            host.request(0, ConnectionId(100 + i), account.request(u"登录", u"错误"));
         }
         host.enter(1, 1, "shop");
-        host.request(1, 1, request(u"进货客户查看"));
+        host.request(1, 1, account.request(u"进货客户查看"));
         host.enter(2, 2, "shop");
-        host.request(2, 2, request(u"登录"));
+        host.request(2, 2, account.request(u"登录"));
         host.run();
 
         const auto reply = host.writtenTo(2);
@@ -591,26 +573,26 @@ TEST_F(QueryServerTimingTest, FloodsOfWrongPasswordsLeaveAKnownClientItsAnswers)
     VirtualHost host(server);
     host.workMs = [](Kind kind) { return kind == Kind::KeyDerivation ? DerivationMs : 0; };
     host.enter(0, 1, "shop");
-    host.request(0, 1, request(u"登录"));
+    host.request(0, 1, account.request(u"登录"));
 
     ConnectionId next = 1000;
     for (qint64 at = 100; at < Rounds * RoundMs; at += 100) {
         for (int i = 0; i < 4; ++i) {
             host.enter(at, ++next, "shop");
-            host.request(at, next, request(i % 2 ? u"进货客户查看" : u"金额鞋底销量排行", u"错误"));
+            host.request(at, next, account.request(i % 2 ? u"进货客户查看" : u"金额鞋底销量排行", u"错误"));
         }
         for (int i = 0; i < 30; ++i) {
             host.enter(at, ++next, "shop");
-            host.request(at, next, request(u"登录", u"错误"));
+            host.request(at, next, account.request(u"登录", u"错误"));
         }
     }
     for (int round = 0; round < Rounds; ++round) {
         const auto query = ConnectionId(10 + 2 * round);
         const auto login = query + 1;
         host.enter(round * RoundMs + 205, query, "shop");
-        host.request(round * RoundMs + 205, query, request(u"进货客户查看"));
+        host.request(round * RoundMs + 205, query, account.request(u"进货客户查看"));
         host.enter(round * RoundMs + 3005, login, "shop");
-        host.request(round * RoundMs + 3005, login, request(u"登录"));
+        host.request(round * RoundMs + 3005, login, account.request(u"登录"));
     }
     host.run();
 
