@@ -19,16 +19,15 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-// Whether the open `fd` is the file that `path` names now, with a name at all.
-bool isStillNamed(int fd, const QByteArray &path)
+} // namespace
+
+bool isOpenFileNamed(int fd, const QByteArray &nativePath)
 {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
+    return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 && ::lstat(nativePath.constData(), &named) == 0
         && S_ISREG(opened.st_mode) && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
 }
-
-} // namespace
 
 PartFile::~PartFile()
 {
@@ -86,7 +85,7 @@ PartFile PartFile::create(const std::function<QString()> &nextPath, mode_t permi
         }
         // A remover that opened the new file before it was locked holds it now, or has already
         // deleted it: either way the name is given up.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !isStillNamed(fd, native)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !isOpenFileNamed(fd, native)) {
             ::close(fd);
             error = EEXIST;
             continue;
@@ -122,7 +121,7 @@ int removeStaleParts(const QString &folder, const std::function<bool(const QStri
             continue;
         // A live writer holds its part locked; the lock of a killed one went with it. The file
         // is deleted while this lock is held, so that no writer mistakes it for a part of its own.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isStillNamed(fd, path) && ::unlink(path.constData()) == 0)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isOpenFileNamed(fd, path) && ::unlink(path.constData()) == 0)
             ++removed;
         ::close(fd);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,11 @@ private:
     int m_fd = -1;
     QString m_path; // empty once renamed into place
 };
+
+// Whether the open `fd` is a regular file that `nativePath` (links not followed) names now. A
+// file lock taken on `fd` guards that name only then, not a file another process removed or put
+// another in the place of between the open and the lock.
+bool isOpenFileNamed(int fd, const QByteArray &nativePath);
 
 // Deletes from `folder` the files whose names `isPart` accepts and that no live writer holds:
 // the parts of killed writers. Links are never followed. Returns how many went.

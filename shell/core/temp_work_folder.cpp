@@ -1,5 +1,7 @@
 #include "shell/core/temp_work_folder.h"
 
+#include "common/engine/part_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -50,10 +51,7 @@ public:
                 ::close(fd);
                 return nullptr;
             }
-            struct stat opened {};
-            struct stat atPath {};
-            if (::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &atPath) == 0 && opened.st_dev == atPath.st_dev
-                && opened.st_ino == atPath.st_ino)
+            if (isOpenFileNamed(fd, name))
                 return std::unique_ptr<Lock>(new Lock(name, fd));
             ::close(fd);
         }

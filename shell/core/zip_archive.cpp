@@ -44,18 +44,10 @@ struct EntryCloser {
     }
 };
 
-bool syncFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return ::fsync(file.handle()) == 0;
-}
-
 // Syncing a large file takes a while: the progress is repeated meanwhile.
-bool syncFileReporting(const QString &path, const ZipProgress &progress, int percent, const QString &fileName)
+bool syncFileReporting(int fd, const ZipProgress &progress, int percent, const QString &fileName)
 {
-    return runWhileTicking([path] { return syncFile(path); },
+    return runWhileTicking([fd] { return ::fsync(fd) == 0; },
                            progress ? std::function<void()>([&] { progress(percent, fileName); })
                                     : std::function<void()>());
 }
@@ -329,9 +321,7 @@ ZipResult compressFolder(const QString &folder, const QString &archivePath, cons
     const QString lastName = state.names.isEmpty() ? QString() : state.names.back();
     if (progress)
         progress(100, lastName);
-    const int fd = part.descriptor();
-    if (!runWhileTicking([fd] { return ::fsync(fd) == 0; },
-                         progress ? std::function<void()>([&] { progress(100, lastName); }) : std::function<void()>()))
+    if (!syncFileReporting(part.descriptor(), progress, 100, lastName))
         return ZipResult::Failure;
     if (beforeRename && !beforeRename())
         return ZipResult::Failure;
@@ -444,11 +434,10 @@ ExtractOutcome extractArchive(const QString &archivePath, const QString &targetF
         // Closing checks the entry's checksum.
         if (zip_fclose(in.release()) != 0)
             return refuse(ExtractRefusal::DamagedEntry, entry.name);
-        if (!out.flush())
+        if (!out.flush()
+            || (rules.syncFiles && !syncFileReporting(out.handle(), progress, std::max(lastPercent, 0), entry.name)))
             return refuse(ExtractRefusal::WriteFailed, entry.name);
         out.close();
-        if (rules.syncFiles && !syncFileReporting(folder + entry.name, progress, std::max(lastPercent, 0), entry.name))
-            return refuse(ExtractRefusal::WriteFailed, entry.name);
         if (progress)
             progress(std::max(lastPercent, 0), entry.name);
         sinceReport.start();
